@@ -1,0 +1,18 @@
+# orbitalis_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [SERIAL])
+# One GoogleTest executable; ctest learns its tests by listing them. SERIAL marks tests that
+# use the shared X server or real input and must not run beside each other.
+include(GoogleTest)
+
+function(orbitalis_add_test)
+  cmake_parse_arguments(T "SERIAL" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
+  set(props "")
+  if(T_SERIAL)
+    set(props RUN_SERIAL TRUE)
+  endif()
+  gtest_discover_tests(${T_NAME}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      DISCOVERY_TIMEOUT 120
+      PROPERTIES TIMEOUT 300 ${props})
+endfunction()

@@ -1,0 +1,29 @@
+#pragma once
+// How a device reaches the window it was created for. The window system installs its presenter
+// at start-up; tests install one that keeps frames in memory. The device never learns where the
+// pixels end up.
+
+#include <cstdint>
+
+#include "platform/win32/WinTypes.h"
+
+// A finished frame: width x height pixels of 0x00RRGGBB, rows pitch pixels apart.
+struct FrameView {
+    const std::uint32_t* pixels;
+    int width;
+    int height;
+    int pitch;
+};
+
+class WindowPresenter {
+public:
+    virtual ~WindowPresenter() = default;
+    // The window's client size in pixels; false when the handle is no window that can show frames.
+    virtual bool clientSize(HWND window, int& width, int& height) = 0;
+    // Shows a frame of the window's client size in the window.
+    virtual bool present(HWND window, const FrameView& frame) = 0;
+};
+
+// The presenter devices use from now on; null removes it (CreateDevice then fails).
+void setWindowPresenter(WindowPresenter* presenter);
+WindowPresenter* windowPresenter();
