@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/win32/WinTypes.h"
+
+class Application;
+
+// The saver window's wrapper: carries the window handle and owns the attached Application.
+// Freeing the wrapper leaves the Application alive; only a replacing setApplication destroys one.
+class WinClass {
+public:
+    explicit WinClass(HWND window) : hwnd(window) {}
+    WinClass(const WinClass&) = delete;
+    WinClass& operator=(const WinClass&) = delete;
+    ~WinClass() = default;
+
+    HWND getHwnd() const { return hwnd; }
+
+    // Destroys the Application attached before, if any, then attaches this one.
+    void setApplication(Application* newApplication);
+    Application* getApplication() const { return application; }
+
+private:
+    HWND hwnd;
+    Application* application = nullptr;
+};
