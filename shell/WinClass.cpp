@@ -1,0 +1,8 @@
+#include "shell/WinClass.h"
+
+#include "shell/Application.h"
+
+void WinClass::setApplication(Application* newApplication) {
+    delete application;
+    application = newApplication;
+}
