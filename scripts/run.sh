@@ -10,8 +10,8 @@ repo="$(cd "$(dirname "$0")/.." && pwd)"
 home="${ORBITALIS_HOME:-$repo/run}"
 
 bash "$repo/scripts/install-deps.sh"
-cmake --preset release -S "$repo" >/dev/null
-cmake --build "$repo/build/release" -j "$(nproc)" --target orbitalis
+(cd "$repo" && cmake --preset release >/dev/null &&
+  cmake --build --preset release -j "$(nproc)" --target orbitalis)
 exe="$repo/build/release/bin/orbitalis"
 
 mkdir -p "$home"
