@@ -1,0 +1,11 @@
+#pragma once
+// The window system's presenter: devices reach its windows through it, and frames go on to
+// the display backend that shows the window.
+
+#include "platform/d3d9/WindowPresenter.h"
+
+class WindowSystemPresenter : public WindowPresenter {
+public:
+    bool clientSize(HWND window, int& width, int& height) override;
+    bool present(HWND window, const FrameView& frame) override;
+};
