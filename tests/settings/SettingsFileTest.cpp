@@ -1,0 +1,178 @@
+#include "settings/Settings.h"
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/settings/ScopedWorkingDirectory.h"
+
+namespace {
+
+Settings record(int count, int factor, float minDistance, float maxDistance, int maxMass,
+                int minMass, int gravitation) {
+    Settings s;
+    s.planetCount = count;
+    s.starMassFactor = factor;
+    s.minStartDistance = minDistance;
+    s.maxStartDistance = maxDistance;
+    s.maxPlanetMass = maxMass;
+    s.minPlanetMass = minMass;
+    s.planetGravitation = gravitation;
+    return s;
+}
+
+// A record no file in these tests holds, to show which fields a read left alone.
+Settings marker() {
+    return record(-7, -7, -7.5f, -7.5f, -7, -7, -7);
+}
+
+void expectSame(const Settings& actual, const Settings& expected) {
+    EXPECT_EQ(actual.planetCount, expected.planetCount);
+    EXPECT_EQ(actual.starMassFactor, expected.starMassFactor);
+    EXPECT_EQ(actual.minStartDistance, expected.minStartDistance);
+    EXPECT_EQ(actual.maxStartDistance, expected.maxStartDistance);
+    EXPECT_EQ(actual.maxPlanetMass, expected.maxPlanetMass);
+    EXPECT_EQ(actual.minPlanetMass, expected.minPlanetMass);
+    EXPECT_EQ(actual.planetGravitation, expected.planetGravitation);
+}
+
+class SettingsFile : public ::testing::Test {
+protected:
+    ScopedWorkingDirectory directory;
+
+    Settings readFrom(const std::string& contents) {
+        ScopedWorkingDirectory::writeFile("settings.txt", contents);
+        Settings s = marker();
+        EXPECT_TRUE(readSettings(s));
+        return s;
+    }
+};
+
+TEST_F(SettingsFile, AbsentFileLeavesTheRecordUntouched) {
+    Settings s = marker();
+    EXPECT_FALSE(readSettings(s));
+    expectSame(s, marker());
+}
+
+TEST_F(SettingsFile, WritesTheSevenValuesWithOneSpaceBetweenAndNothingAfter) {
+    writeSettings(record(10, 1000, 1.0f, 20.0f, 100, 1, 0));
+    EXPECT_EQ(ScopedWorkingDirectory::readFile("settings.txt"), "10 1000 1 20 100 1 0");
+
+    writeSettings(record(100, 2000, 1.5f, 0.1f, 1000, 999, 1));
+    EXPECT_EQ(ScopedWorkingDirectory::readFile("settings.txt"), "100 2000 1.5 0.1 1000 999 1");
+
+    // %g: six significant digits, trailing zeros dropped, exponent form for large values.
+    writeSettings(record(-3, 0, 12.34f, 1234567.0f, 0, -1, 2));
+    EXPECT_EQ(ScopedWorkingDirectory::readFile("settings.txt"), "-3 0 12.34 1.23457e+06 0 -1 2");
+}
+
+TEST_F(SettingsFile, WritingReplacesThePreviousContents) {
+    ScopedWorkingDirectory::writeFile("settings.txt", std::string(200, 'x'));
+    writeSettings(record(1, 1, 0.1f, 0.2f, 1, 1, 0));
+    EXPECT_EQ(ScopedWorkingDirectory::readFile("settings.txt"), "1 1 0.1 0.2 1 1 0");
+}
+
+TEST_F(SettingsFile, EveryDistanceOfTheDialogsSlidersReadsBackExactly) {
+    for (int position = 10; position <= 2000; ++position) {
+        Settings written =
+            record(position % 100 + 1, position, static_cast<float>(position) / 100.0f,
+                   static_cast<float>(2010 - position) / 100.0f, 1000, 1, position % 2);
+        writeSettings(written);
+        Settings read = marker();
+        ASSERT_TRUE(readSettings(read));
+        expectSame(read, written);
+        if (::testing::Test::HasFailure()) {
+            FAIL() << "position " << position;
+        }
+    }
+}
+
+TEST_F(SettingsFile, DistanceRaisedByATenthReadsBackWithinOneFloatStep) {
+    float maxDistance = 20.0f + 0.1f;
+    writeSettings(record(10, 1000, 20.0f, maxDistance, 100, 1, 0));
+    Settings read = marker();
+    ASSERT_TRUE(readSettings(read));
+    EXPECT_LE(std::fabs(read.maxStartDistance - maxDistance),
+              std::nextafter(maxDistance, 100.0f) - maxDistance);
+}
+
+TEST_F(SettingsFile, AnyWhiteSpaceSeparatesValuesAndExtraValuesAreIgnored) {
+    const Settings expected = record(12, 900, 1.25f, 7.5f, 300, 20, 1);
+    const char* forms[] = {
+        "12 900 1.25 7.5 300 20 1",
+        "12\n900\n1.25\n7.5\n300\n20\n1\n",
+        "12\t900\t1.25\t7.5\t300\t20\t1",
+        "  \n\t 12   900\r\n1.25 \v\f 7.5\n\n300 20     1   ",
+        "12 900 1.25 7.5 300 20 1 55 66 not-a-number",
+        "+12 900 1.25e0 75e-1 300 20 1",
+    };
+    for (const char* form : forms) {
+        SCOPED_TRACE(form);
+        expectSame(readFrom(form), expected);
+    }
+}
+
+TEST_F(SettingsFile, ReadingStopsAtTheFirstMissingOrGarbledValue) {
+    Settings m = marker();
+    struct Case {
+        std::string contents;
+        Settings expected;
+    } cases[] = {
+        {"", m},
+        {"5 600 2 9",
+         record(5, 600, 2.0f, 9.0f, m.maxPlanetMass, m.minPlanetMass, m.planetGravitation)},
+        {"5 600 abc 9 100 10 1", record(5, 600, m.minStartDistance, m.maxStartDistance,
+                                        m.maxPlanetMass, m.minPlanetMass, m.planetGravitation)},
+        // A number runs up to the first character that cannot continue it.
+        {"5x 600", record(5, m.starMassFactor, m.minStartDistance, m.maxStartDistance,
+                          m.maxPlanetMass, m.minPlanetMass, m.planetGravitation)},
+        {"5 6 1.5.2 3 4 1", record(5, 6, 1.5f, 0.2f, 3, 4, 1)},
+        {"- 600", m},
+        {"3 4 . 2", record(3, 4, m.minStartDistance, m.maxStartDistance, m.maxPlanetMass,
+                           m.minPlanetMass, m.planetGravitation)},
+        {"3 4 inf 2", record(3, 4, m.minStartDistance, m.maxStartDistance, m.maxPlanetMass,
+                             m.minPlanetMass, m.planetGravitation)},
+        {std::string("7 8\0 9", 6).c_str(),
+         record(7, 8, m.minStartDistance, m.maxStartDistance, m.maxPlanetMass, m.minPlanetMass,
+                m.planetGravitation)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.contents.c_str());
+        expectSame(readFrom(c.contents), c.expected);
+    }
+}
+
+TEST_F(SettingsFile, NumbersBeyondTheirTypeSaturate) {
+    Settings s = readFrom("99999999999999999999 -99999999999 1e999 -1e999 2147483647 "
+                          "-2147483648 0001");
+    EXPECT_EQ(s.planetCount, std::numeric_limits<int>::max());
+    EXPECT_EQ(s.starMassFactor, std::numeric_limits<int>::min());
+    EXPECT_EQ(s.minStartDistance, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(s.maxStartDistance, -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(s.maxPlanetMass, std::numeric_limits<int>::max());
+    EXPECT_EQ(s.minPlanetMass, std::numeric_limits<int>::min());
+    EXPECT_EQ(s.planetGravitation, 1);
+}
+
+TEST_F(SettingsFile, AVeryLongNumberIsNotReadAndLeavesTheRestAlone) {
+    Settings s = readFrom("4 5 " + std::string(5000, '1') + " 6");
+    EXPECT_EQ(s.planetCount, 4);
+    EXPECT_EQ(s.starMassFactor, 5);
+    EXPECT_EQ(s.minStartDistance, marker().minStartDistance);
+    EXPECT_EQ(s.maxStartDistance, marker().maxStartDistance);
+}
+
+TEST_F(SettingsFile, ASettingsFileThatIsADirectoryIsPresentButYieldsNothing) {
+    std::filesystem::create_directory("settings.txt");
+    Settings s = marker();
+    EXPECT_TRUE(readSettings(s));
+    expectSame(s, marker());
+    // Writing fails quietly and leaves the directory as it was.
+    writeSettings(record(10, 1000, 1.0f, 20.0f, 100, 1, 0));
+    EXPECT_TRUE(std::filesystem::is_directory("settings.txt"));
+}
+
+} // namespace
