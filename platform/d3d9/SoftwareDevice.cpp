@@ -1,0 +1,580 @@
+#include "platform/d3d9/SoftwareDevice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "platform/d3d9/SoftwareSurface.h"
+#include "platform/d3d9/SoftwareVertexBuffer.h"
+#include "platform/d3d9/WindowPresenter.h"
+#include "platform/d3d9/backend/MatrixMath.h"
+
+namespace d3d9sw {
+namespace {
+
+// Past this many recorded commands the device draws them without waiting for Present.
+constexpr std::size_t kMaxPendingCommands = 8192;
+constexpr UINT kLargestSurface = 16384;
+
+UINT vertexSize(DWORD fvf) {
+    switch (fvf) {
+    case D3DFVF_XYZ:
+        return 12;
+    case D3DFVF_XYZ | D3DFVF_NORMAL:
+        return 24;
+    default:
+        return 0;
+    }
+}
+
+void toFloats(D3DCOLOR color, float out[3]) {
+    out[0] = float((color >> 16) & 0xff) / 255.0f;
+    out[1] = float((color >> 8) & 0xff) / 255.0f;
+    out[2] = float(color & 0xff) / 255.0f;
+}
+
+void copyRgb(const D3DCOLORVALUE& color, float out[3]) {
+    out[0] = color.r;
+    out[1] = color.g;
+    out[2] = color.b;
+}
+
+bool isNonNegative(float value) {
+    return value >= 0.0f;
+} // false for NaN
+
+bool isValidLight(const D3DLIGHT9& light) {
+    if (light.Type == D3DLIGHT_DIRECTIONAL) {
+        const D3DVECTOR& d = light.Direction;
+        return std::isfinite(d.x) && std::isfinite(d.y) && std::isfinite(d.z) &&
+               (d.x != 0.0f || d.y != 0.0f || d.z != 0.0f);
+    }
+    if (light.Type != D3DLIGHT_POINT) {
+        return false; // spot lights are not drawn by this device
+    }
+    return isNonNegative(light.Range) && isNonNegative(light.Attenuation0) &&
+           isNonNegative(light.Attenuation1) && isNonNegative(light.Attenuation2) &&
+           light.Attenuation0 + light.Attenuation1 + light.Attenuation2 > 0.0f;
+}
+
+// The light as the platform makes it when a light that was never set is enabled.
+D3DLIGHT9 defaultLight() {
+    D3DLIGHT9 light{};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = {1.0f, 1.0f, 1.0f, 0.0f};
+    light.Direction = {0.0f, 0.0f, 1.0f};
+    return light;
+}
+
+LightRecord toViewSpace(const D3DLIGHT9& light, const D3DMATRIX& view) {
+    LightRecord record{};
+    const auto& m = view.m;
+    if (light.Type == D3DLIGHT_DIRECTIONAL) {
+        const D3DVECTOR& d = light.Direction;
+        float x = -(d.x * m[0][0] + d.y * m[1][0] + d.z * m[2][0]);
+        float y = -(d.x * m[0][1] + d.y * m[1][1] + d.z * m[2][1]);
+        float z = -(d.x * m[0][2] + d.y * m[1][2] + d.z * m[2][2]);
+        const float length = std::sqrt(x * x + y * y + z * z);
+        if (length > 0.0f) {
+            x /= length;
+            y /= length;
+            z /= length;
+        }
+        record.directional = true;
+        record.x = x;
+        record.y = y;
+        record.z = z;
+    } else {
+        const D3DVECTOR& p = light.Position;
+        record.x = p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0];
+        record.y = p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1];
+        record.z = p.x * m[0][2] + p.y * m[1][2] + p.z * m[2][2] + m[3][2];
+        record.range = light.Range;
+        record.rangeSquared = light.Range * light.Range;
+        record.attenuation0 = light.Attenuation0;
+        record.attenuation1 = light.Attenuation1;
+        record.attenuation2 = light.Attenuation2;
+    }
+    copyRgb(light.Diffuse, record.diffuse);
+    copyRgb(light.Ambient, record.ambient);
+    return record;
+}
+
+template <class Resource> Resource* ownResource(IUnknown* object, const DeviceLink* link) {
+    auto* resource = dynamic_cast<Resource*>(object);
+    return resource != nullptr && resource->belongsTo(link) ? resource : nullptr;
+}
+
+} // namespace
+
+HRESULT SoftwareDevice::create(IDirect3D9* owner, HWND window, UINT width, UINT height,
+                               bool autoDepthStencil, int participants, SoftwareDevice** device) {
+    *device = nullptr;
+    if (width == 0 || height == 0 || width > kLargestSurface || height > kLargestSurface) {
+        return D3DERR_INVALIDCALL;
+    }
+    SoftwareDevice* made = nullptr;
+    try {
+        made = new SoftwareDevice(owner, window, width, height, participants);
+    } catch (...) {
+        return D3DERR_OUTOFVIDEOMEMORY;
+    }
+    if (!made->backBuffer) {
+        made->Release();
+        return D3DERR_OUTOFVIDEOMEMORY;
+    }
+    if (autoDepthStencil) {
+        made->autoDepth = SoftwareSurface::create(made->link, width, height, width, height);
+        if (made->autoDepth == nullptr) {
+            made->Release();
+            return D3DERR_OUTOFVIDEOMEMORY;
+        }
+        made->bindDepth(made->autoDepth);
+        made->states.depthTest = true;
+    }
+    *device = made;
+    return D3D_OK;
+}
+
+SoftwareDevice::SoftwareDevice(IDirect3D9* owner, HWND presentWindow, UINT backWidth,
+                               UINT backHeight, int participants)
+    : direct3D(owner), window(presentWindow), link(std::make_shared<DeviceLink>()),
+      width(int(backWidth)), height(int(backHeight)),
+      backBuffer(new (std::nothrow) std::uint32_t[std::size_t(backWidth) * backHeight]()),
+      world(identityMatrix()), view(identityMatrix()), projection(identityMatrix()),
+      renderer(participants) {
+    link->device = this;
+    direct3D->AddRef();
+    lightRecords.reserve(64);
+}
+
+SoftwareDevice::~SoftwareDevice() {
+    // What was recorded and never presented is dropped; resources that outlive the device no
+    // longer reach it.
+    link->device = nullptr;
+    if (stream != nullptr) {
+        stream->Release();
+    }
+    if (depth != nullptr) {
+        depth->Release();
+    }
+    if (autoDepth != nullptr) {
+        autoDepth->Release();
+    }
+    direct3D->Release();
+}
+
+ULONG SoftwareDevice::AddRef() {
+    return ++references;
+}
+
+ULONG SoftwareDevice::Release() {
+    if (references == 0) {
+        return 0;
+    }
+    if (--references > 0) {
+        return references;
+    }
+    delete this;
+    return 0;
+}
+
+ColorTarget SoftwareDevice::colorTarget() {
+    return {backBuffer.get(), width, height, width};
+}
+
+void SoftwareDevice::flushPendingWork() {
+    if (renderer.hasPendingWork()) {
+        renderer.execute(colorTarget());
+        lightsChanged = true; // the frame's light records are gone
+    }
+}
+
+HRESULT SoftwareDevice::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
+                                           IDirect3DVertexBuffer9** ppVertexBuffer,
+                                           HANDLE* pSharedHandle) {
+    if (ppVertexBuffer == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    *ppVertexBuffer = nullptr;
+    const bool knownFormat = FVF == 0 || vertexSize(FVF) != 0;
+    if (Length == 0 || (Usage & ~D3DUSAGE_POINTS) != 0 || !knownFormat ||
+        Length < vertexSize(FVF) || Pool > D3DPOOL_SYSTEMMEM || pSharedHandle != nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    SoftwareVertexBuffer* buffer = SoftwareVertexBuffer::create(link, Length);
+    if (buffer == nullptr) {
+        return D3DERR_OUTOFVIDEOMEMORY;
+    }
+    *ppVertexBuffer = buffer;
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::CreateDepthStencilSurface(UINT Width, UINT Height, D3DFORMAT Format,
+                                                  D3DMULTISAMPLE_TYPE MultiSample,
+                                                  DWORD MultisampleQuality, BOOL Discard,
+                                                  IDirect3DSurface9** ppSurface,
+                                                  HANDLE* pSharedHandle) {
+    (void)Discard;
+    if (ppSurface == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    *ppSurface = nullptr;
+    if (Width == 0 || Height == 0 || Width > kLargestSurface || Height > kLargestSurface ||
+        Format != D3DFMT_D16 || MultiSample != D3DMULTISAMPLE_NONE || MultisampleQuality != 0 ||
+        pSharedHandle != nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    SoftwareSurface* surface =
+        SoftwareSurface::create(link, Width, Height, UINT(width), UINT(height));
+    if (surface == nullptr) {
+        return D3DERR_OUTOFVIDEOMEMORY;
+    }
+    *ppSurface = surface;
+    return D3D_OK;
+}
+
+void SoftwareDevice::bindDepth(SoftwareSurface* surface) {
+    if (surface == depth) {
+        return;
+    }
+    if (surface != nullptr) {
+        surface->AddRef();
+    }
+    SoftwareSurface* previous = depth;
+    depth = surface;
+    if (previous != nullptr) {
+        previous->Release();
+    }
+}
+
+HRESULT SoftwareDevice::SetDepthStencilSurface(IDirect3DSurface9* pNewZStencil) {
+    if (pNewZStencil == nullptr) {
+        bindDepth(nullptr);
+        return D3D_OK;
+    }
+    SoftwareSurface* surface = ownResource<SoftwareSurface>(pNewZStencil, link.get());
+    if (surface == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    bindDepth(surface);
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value) {
+    switch (State) {
+    case D3DRS_ZENABLE:
+        if (Value > D3DZB_TRUE) {
+            return D3DERR_INVALIDCALL;
+        }
+        states.depthTest = Value == D3DZB_TRUE;
+        return D3D_OK;
+    case D3DRS_ZWRITEENABLE:
+        states.depthWrite = Value != 0;
+        return D3D_OK;
+    case D3DRS_CULLMODE:
+        if (Value < D3DCULL_NONE || Value > D3DCULL_CCW) {
+            return D3DERR_INVALIDCALL;
+        }
+        states.cullMode = D3DCULL(Value);
+        return D3D_OK;
+    case D3DRS_ZFUNC:
+        if (Value < D3DCMP_NEVER || Value > D3DCMP_ALWAYS) {
+            return D3DERR_INVALIDCALL;
+        }
+        states.depthFunc = D3DCMPFUNC(Value);
+        return D3D_OK;
+    case D3DRS_LIGHTING:
+        states.lighting = Value != 0;
+        return D3D_OK;
+    case D3DRS_AMBIENT:
+        states.ambient = Value;
+        return D3D_OK;
+    case D3DRS_NORMALIZENORMALS:
+        states.normalizeNormals = Value != 0;
+        return D3D_OK;
+    }
+    return D3DERR_INVALIDCALL;
+}
+
+HRESULT SoftwareDevice::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color,
+                              float Z, DWORD Stencil) {
+    (void)Stencil;
+    const DWORD known = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER;
+    if ((Count != 0 && pRects == nullptr) || Flags == 0 || (Flags & ~known) != 0 ||
+        !(Z >= 0.0f && Z <= 1.0f) || ((Flags & D3DCLEAR_ZBUFFER) != 0 && depth == nullptr)) {
+        return D3DERR_INVALIDCALL;
+    }
+    FrameCommand command{};
+    command.kind = FrameCommand::Kind::Clear;
+    ClearCommand& clear = command.clear;
+    clear.color = (Flags & D3DCLEAR_TARGET) != 0;
+    clear.depth = (Flags & D3DCLEAR_ZBUFFER) != 0;
+    clear.colorValue = Color & 0x00ffffffu;
+    clear.depthValue = std::uint16_t(Z * 65535.0f + 0.5f);
+    clear.depthTarget = depth != nullptr ? depth->depthTarget() : DepthTarget{nullptr, 0};
+    try {
+        if (Count != 0) {
+            clear.rectFirst = renderer.addRect(pRects[0]);
+            for (DWORD r = 1; r < Count; ++r) {
+                renderer.addRect(pRects[r]);
+            }
+            clear.rectCount = Count;
+        }
+        renderer.record(command);
+    } catch (const std::bad_alloc&) {
+        flushPendingWork();
+        return E_OUTOFMEMORY;
+    }
+    if (renderer.pendingCommands() >= kMaxPendingCommands) {
+        flushPendingWork();
+    }
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::BeginScene() {
+    if (inScene) {
+        return D3DERR_INVALIDCALL;
+    }
+    inScene = true;
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::EndScene() {
+    if (!inScene) {
+        return D3DERR_INVALIDCALL;
+    }
+    inScene = false;
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::Present(const RECT* pSourceRect, const RECT* pDestRect,
+                                HWND hDestWindowOverride, const RGNDATA* pDirtyRegion) {
+    if (inScene || pSourceRect != nullptr || pDestRect != nullptr || pDirtyRegion != nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    flushPendingWork();
+    WindowPresenter* presenter = windowPresenter();
+    if (presenter == nullptr) {
+        return D3DERR_NOTAVAILABLE;
+    }
+    const HWND target = hDestWindowOverride != nullptr ? hDestWindowOverride : window;
+    int clientWidth = 0;
+    int clientHeight = 0;
+    if (!presenter->clientSize(target, clientWidth, clientHeight) || clientWidth < 0 ||
+        clientHeight < 0 || clientWidth > int(kLargestSurface) ||
+        clientHeight > int(kLargestSurface)) {
+        return D3DERR_INVALIDCALL;
+    }
+    if (clientWidth == 0 || clientHeight == 0) {
+        return D3D_OK; // a window without client area shows nothing
+    }
+    FrameView frame{};
+    if (!scaler.scale(colorTarget(), clientWidth, clientHeight, renderer.workers(), frame)) {
+        return E_OUTOFMEMORY;
+    }
+    return presenter->present(target, frame) ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+HRESULT SoftwareDevice::SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* pMatrix) {
+    if (pMatrix == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    switch (State) {
+    case D3DTS_WORLD:
+        world = *pMatrix;
+        break;
+    case D3DTS_VIEW:
+        view = *pMatrix;
+        lightsChanged = true; // lights are kept in view space
+        break;
+    case D3DTS_PROJECTION:
+        projection = *pMatrix;
+        break;
+    default:
+        return D3DERR_INVALIDCALL;
+    }
+    transformsChanged = true;
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::SetMaterial(const D3DMATERIAL9* pMaterial) {
+    if (pMaterial == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    material = *pMaterial;
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::SetLight(DWORD Index, const D3DLIGHT9* pLight) {
+    if (pLight == nullptr || !isValidLight(*pLight)) {
+        return D3DERR_INVALIDCALL;
+    }
+    try {
+        lights[Index] = *pLight;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    if (std::binary_search(enabledLights.begin(), enabledLights.end(), Index)) {
+        lightsChanged = true;
+    }
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::LightEnable(DWORD Index, BOOL Enable) {
+    const auto place = std::lower_bound(enabledLights.begin(), enabledLights.end(), Index);
+    const bool enabled = place != enabledLights.end() && *place == Index;
+    try {
+        if (Enable) {
+            if (lights.find(Index) == lights.end()) {
+                lights.emplace(Index, defaultLight());
+            }
+            if (!enabled) {
+                enabledLights.insert(place, Index);
+            }
+        } else if (enabled) {
+            enabledLights.erase(place);
+        }
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    if (enabled != (Enable != FALSE)) {
+        lightsChanged = true;
+    }
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* pStreamData,
+                                        UINT OffsetInBytes, UINT Stride) {
+    if (StreamNumber != 0) {
+        return D3DERR_INVALIDCALL;
+    }
+    SoftwareVertexBuffer* buffer = nullptr;
+    if (pStreamData != nullptr) {
+        buffer = ownResource<SoftwareVertexBuffer>(pStreamData, link.get());
+        if (buffer == nullptr) {
+            return D3DERR_INVALIDCALL;
+        }
+        buffer->AddRef();
+    }
+    SoftwareVertexBuffer* previous = stream;
+    stream = buffer;
+    streamOffset = OffsetInBytes;
+    streamStride = Stride;
+    if (previous != nullptr) {
+        previous->Release();
+    }
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::SetFVF(DWORD FVF) {
+    if (FVF != 0 && vertexSize(FVF) == 0) {
+        return D3DERR_INVALIDCALL;
+    }
+    fvf = FVF;
+    return D3D_OK;
+}
+
+void SoftwareDevice::updateTransforms() {
+    if (!transformsChanged) {
+        return;
+    }
+    derived.worldView = multiply(world, view);
+    derived.worldViewProjection = multiply(derived.worldView, projection);
+    normalMatrixOf(derived.worldView, derived.normalMatrix);
+    transformsChanged = false;
+}
+
+// The enabled lights go to the frame's records once per change, not once per draw.
+void SoftwareDevice::updateLights() {
+    if (!lightsChanged) {
+        return;
+    }
+    lightRecords.clear();
+    for (DWORD index : enabledLights) {
+        lightRecords.push_back(toViewSpace(lights.at(index), view));
+    }
+    lightFirst = renderer.addLights(lightRecords.data(), std::uint32_t(lightRecords.size()));
+    lightCount = std::uint32_t(lightRecords.size());
+    lightsChanged = false;
+}
+
+HRESULT SoftwareDevice::validateDraw(D3DPRIMITIVETYPE type, UINT start, UINT count,
+                                     std::uint32_t& vertexCount) const {
+    std::uint64_t vertices = 0;
+    switch (type) {
+    case D3DPT_POINTLIST:
+        vertices = count;
+        break;
+    case D3DPT_TRIANGLELIST:
+        vertices = 3ull * count;
+        break;
+    case D3DPT_TRIANGLESTRIP:
+    case D3DPT_TRIANGLEFAN:
+        vertices = count + 2ull;
+        break;
+    default:
+        return D3DERR_INVALIDCALL; // lines are not drawn by this device
+    }
+    const UINT size = vertexSize(fvf);
+    if (!inScene || stream == nullptr || size == 0 || streamStride < size || stream->isLocked()) {
+        return D3DERR_INVALIDCALL;
+    }
+    const std::uint64_t end =
+        streamOffset + (std::uint64_t(start) + vertices - 1) * streamStride + size;
+    if (count != 0 && end > stream->length()) {
+        return D3DERR_INVALIDCALL;
+    }
+    vertexCount = std::uint32_t(vertices);
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex,
+                                      UINT PrimitiveCount) {
+    std::uint32_t vertexCount = 0;
+    const HRESULT valid = validateDraw(PrimitiveType, StartVertex, PrimitiveCount, vertexCount);
+    if (FAILED(valid) || PrimitiveCount == 0) {
+        return valid;
+    }
+    try {
+        updateTransforms();
+        if (states.lighting) {
+            updateLights();
+        }
+        FrameCommand command{};
+        command.kind = FrameCommand::Kind::Draw;
+        DrawCommand& draw = command.draw;
+        draw.type = PrimitiveType;
+        draw.vertices =
+            stream->data() + streamOffset + std::size_t(StartVertex) * std::size_t(streamStride);
+        draw.vertexCount = vertexCount;
+        draw.stride = streamStride;
+        draw.hasNormal = (fvf & D3DFVF_NORMAL) != 0;
+        draw.primitiveCount = PrimitiveCount;
+        DrawState& state = draw.state;
+        state = derived;
+        state.lighting = states.lighting;
+        state.normalizeNormals = states.normalizeNormals;
+        toFloats(states.ambient, state.globalAmbient);
+        copyRgb(material.Diffuse, state.materialDiffuse);
+        copyRgb(material.Ambient, state.materialAmbient);
+        copyRgb(material.Emissive, state.materialEmissive);
+        state.lightFirst = lightFirst;
+        state.lightCount = states.lighting ? lightCount : 0;
+        state.depthTest = states.depthTest && depth != nullptr;
+        state.depthWrite = states.depthWrite;
+        state.depthFunc = states.depthFunc;
+        state.cullMode = states.cullMode;
+        state.depth = depth != nullptr ? depth->depthTarget() : DepthTarget{nullptr, 0};
+        renderer.record(command);
+    } catch (const std::bad_alloc&) {
+        flushPendingWork();
+        return E_OUTOFMEMORY;
+    }
+    if (renderer.pendingCommands() >= kMaxPendingCommands) {
+        flushPendingWork();
+    }
+    return D3D_OK;
+}
+
+} // namespace d3d9sw

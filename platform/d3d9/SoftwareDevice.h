@@ -1,0 +1,118 @@
+#pragma once
+// The device's front end: checks every call, keeps the pipeline's state in plain records and
+// records clears and draws for the back end (backend/FrameRenderer), which draws them when the
+// frame is presented or when a buffer they read is about to change.
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/d3d9/D3D9Types.h"
+#include "platform/d3d9/DeviceLink.h"
+#include "platform/d3d9/IDirect3D9.h"
+#include "platform/d3d9/IDirect3DDevice9.h"
+#include "platform/d3d9/backend/DrawState.h"
+#include "platform/d3d9/backend/FrameRenderer.h"
+#include "platform/d3d9/backend/LightRecord.h"
+#include "platform/d3d9/backend/PresentScaler.h"
+
+namespace d3d9sw {
+
+class SoftwareSurface;
+class SoftwareVertexBuffer;
+
+class SoftwareDevice final : public IDirect3DDevice9 {
+public:
+    // A device with a width x height back buffer that presents to window. Fails with
+    // D3DERR_OUTOFVIDEOMEMORY when its memory or threads cannot be had.
+    static HRESULT create(IDirect3D9* owner, HWND window, UINT width, UINT height,
+                          bool autoDepthStencil, int participants, SoftwareDevice** device);
+
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    HRESULT CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
+                               IDirect3DVertexBuffer9** ppVertexBuffer,
+                               HANDLE* pSharedHandle) override;
+    HRESULT CreateDepthStencilSurface(UINT Width, UINT Height, D3DFORMAT Format,
+                                      D3DMULTISAMPLE_TYPE MultiSample, DWORD MultisampleQuality,
+                                      BOOL Discard, IDirect3DSurface9** ppSurface,
+                                      HANDLE* pSharedHandle) override;
+    HRESULT SetDepthStencilSurface(IDirect3DSurface9* pNewZStencil) override;
+    HRESULT SetRenderState(D3DRENDERSTATETYPE State, DWORD Value) override;
+    HRESULT Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color, float Z,
+                  DWORD Stencil) override;
+    HRESULT BeginScene() override;
+    HRESULT EndScene() override;
+    HRESULT Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
+                    const RGNDATA* pDirtyRegion) override;
+    HRESULT SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* pMatrix) override;
+    HRESULT SetMaterial(const D3DMATERIAL9* pMaterial) override;
+    HRESULT SetLight(DWORD Index, const D3DLIGHT9* pLight) override;
+    HRESULT LightEnable(DWORD Index, BOOL Enable) override;
+    HRESULT SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* pStreamData,
+                            UINT OffsetInBytes, UINT Stride) override;
+    HRESULT SetFVF(DWORD FVF) override;
+    HRESULT DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex,
+                          UINT PrimitiveCount) override;
+
+    // Draws everything recorded so far into the back buffer.
+    void flushPendingWork();
+
+private:
+    struct RenderStates {
+        bool depthTest = false;
+        bool depthWrite = true;
+        D3DCULL cullMode = D3DCULL_CCW;
+        D3DCMPFUNC depthFunc = D3DCMP_LESSEQUAL;
+        bool lighting = true;
+        D3DCOLOR ambient = 0;
+        bool normalizeNormals = false;
+    };
+
+    SoftwareDevice(IDirect3D9* owner, HWND window, UINT width, UINT height, int participants);
+    ~SoftwareDevice() override;
+
+    ColorTarget colorTarget();
+    void updateTransforms();
+    void updateLights();
+    HRESULT validateDraw(D3DPRIMITIVETYPE type, UINT start, UINT count,
+                         std::uint32_t& vertexCount) const;
+    void bindDepth(SoftwareSurface* surface);
+
+    ULONG references = 1;
+    IDirect3D9* direct3D;
+    HWND window;
+    std::shared_ptr<DeviceLink> link;
+    int width;
+    int height;
+    std::unique_ptr<std::uint32_t[]> backBuffer;
+    SoftwareSurface* autoDepth = nullptr; // made with the device, released with it
+    SoftwareSurface* depth = nullptr;     // bound; the device holds a reference
+    SoftwareVertexBuffer* stream = nullptr;
+    UINT streamOffset = 0;
+    UINT streamStride = 0;
+    DWORD fvf = 0;
+    bool inScene = false;
+
+    D3DMATRIX world;
+    D3DMATRIX view;
+    D3DMATRIX projection;
+    bool transformsChanged = true;
+    DrawState derived{}; // the transforms' products, valid when !transformsChanged
+    D3DMATERIAL9 material{};
+    RenderStates states;
+
+    std::unordered_map<DWORD, D3DLIGHT9> lights;
+    std::vector<DWORD> enabledLights; // ascending
+    std::vector<LightRecord> lightRecords;
+    bool lightsChanged = true;
+    std::uint32_t lightFirst = 0;
+    std::uint32_t lightCount = 0;
+
+    FrameRenderer renderer;
+    PresentScaler scaler;
+};
+
+} // namespace d3d9sw

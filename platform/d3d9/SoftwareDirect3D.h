@@ -1,0 +1,29 @@
+#pragma once
+// The Direct3D object of the software device: makes devices for windows that the installed
+// WindowPresenter knows.
+
+#include "platform/d3d9/IDirect3D9.h"
+
+namespace d3d9sw {
+
+class SoftwareDirect3D final : public IDirect3D9 {
+public:
+    // participants: threads a device draws with, the caller's included; 0 for this machine's.
+    explicit SoftwareDirect3D(int participants = 0);
+
+    ULONG AddRef() override;
+    ULONG Release() override;
+    // Fails with D3DERR_NOTAVAILABLE when no presenter is installed and D3DERR_INVALIDCALL when
+    // the presenter does not know the window or a parameter is not one this device supports.
+    HRESULT CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND hFocusWindow,
+                         DWORD BehaviorFlags, D3DPRESENT_PARAMETERS* pPresentationParameters,
+                         IDirect3DDevice9** ppReturnedDeviceInterface) override;
+
+private:
+    ~SoftwareDirect3D() override = default;
+
+    ULONG references = 1;
+    int participants;
+};
+
+} // namespace d3d9sw

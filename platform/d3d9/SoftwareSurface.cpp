@@ -1,0 +1,48 @@
+#include "platform/d3d9/SoftwareSurface.h"
+
+#include <algorithm>
+#include <new>
+
+#include "platform/d3d9/SoftwareDevice.h"
+
+namespace d3d9sw {
+
+SoftwareSurface* SoftwareSurface::create(std::shared_ptr<DeviceLink> link, UINT width, UINT height,
+                                         UINT coverWidth, UINT coverHeight) {
+    const UINT planeWidth = std::max(width, coverWidth);
+    const UINT planeHeight = std::max(height, coverHeight);
+    const std::size_t values = std::size_t(planeWidth) * planeHeight;
+    std::unique_ptr<std::uint16_t[]> plane(new (std::nothrow) std::uint16_t[values]);
+    if (!plane) {
+        return nullptr;
+    }
+    std::fill(plane.get(), plane.get() + values, std::uint16_t(0xffff));
+    return new (std::nothrow)
+        SoftwareSurface(std::move(link), width, height, std::move(plane), planeWidth);
+}
+
+SoftwareSurface::SoftwareSurface(std::shared_ptr<DeviceLink> deviceLink, UINT width, UINT height,
+                                 std::unique_ptr<std::uint16_t[]> depthPlane, UINT depthWidth)
+    : link(std::move(deviceLink)), nominalWidth(width), nominalHeight(height),
+      plane(std::move(depthPlane)), planeWidth(depthWidth) {}
+
+ULONG SoftwareSurface::AddRef() {
+    return ++references;
+}
+
+ULONG SoftwareSurface::Release() {
+    if (references == 0) {
+        return 0;
+    }
+    if (--references > 0) {
+        return references;
+    }
+    // Draws recorded earlier may still test against this plane.
+    if (link->device != nullptr) {
+        link->device->flushPendingWork();
+    }
+    delete this;
+    return 0;
+}
+
+} // namespace d3d9sw

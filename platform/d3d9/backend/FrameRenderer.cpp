@@ -1,0 +1,307 @@
+#include "platform/d3d9/backend/FrameRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/d3d9/backend/Clipper.h"
+#include "platform/d3d9/backend/VertexShading.h"
+
+namespace d3d9sw {
+namespace {
+
+constexpr int kBandShift = 4; // bands of 16 rows
+constexpr std::uint32_t kPointsPerJob = 1024;
+constexpr std::uint32_t kTrianglesPerJob = 256;
+constexpr std::uint32_t kStripPrimitivesPerJob = 1024;
+
+std::uint32_t primitivesPerJob(D3DPRIMITIVETYPE type) {
+    switch (type) {
+    case D3DPT_POINTLIST:
+        return kPointsPerJob;
+    case D3DPT_TRIANGLELIST:
+        return kTrianglesPerJob;
+    default:
+        return kStripPrimitivesPerJob;
+    }
+}
+
+bool isFinite(const ShadedVertex& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
+}
+
+DepthMode depthModeOf(const DrawState& state) {
+    return {state.depthTest && state.depth.pixels != nullptr, state.depthWrite, state.depthFunc,
+            state.depth};
+}
+
+} // namespace
+
+FrameRenderer::FrameRenderer(int participants) : pool(participants) {
+    for (int worker = 0; worker < pool.participants(); ++worker) {
+        scratches.push_back(std::make_unique<WorkerScratch>());
+    }
+    commands.reserve(1024);
+    lights.reserve(1024);
+    jobs.reserve(1024);
+}
+
+std::uint32_t FrameRenderer::addLights(const LightRecord* records, std::uint32_t count) {
+    const auto first = std::uint32_t(lights.size());
+    lights.insert(lights.end(), records, records + count);
+    return first;
+}
+
+std::uint32_t FrameRenderer::addRect(const D3DRECT& rect) {
+    rects.push_back(rect);
+    return std::uint32_t(rects.size() - 1);
+}
+
+void FrameRenderer::record(const FrameCommand& command) {
+    commands.push_back(command);
+}
+
+void FrameRenderer::planJobs() {
+    jobs.clear();
+    for (std::uint32_t c = 0; c < commands.size(); ++c) {
+        if (commands[c].kind != FrameCommand::Kind::Draw) {
+            continue;
+        }
+        DrawCommand& draw = commands[c].draw;
+        draw.jobFirst = std::uint32_t(jobs.size());
+        const std::uint32_t perJob = primitivesPerJob(draw.type);
+        for (std::uint32_t first = 0; first < draw.primitiveCount; first += perJob) {
+            jobs.push_back({c, first, std::min(perJob, draw.primitiveCount - first)});
+        }
+        draw.jobCount = std::uint32_t(jobs.size()) - draw.jobFirst;
+    }
+    if (outputs.size() < jobs.size()) {
+        outputs.resize(jobs.size());
+    }
+    for (auto& scratch : scratches) {
+        if (scratch->vertex.reachingLights.size() < lights.size()) {
+            scratch->vertex.reachingLights.resize(lights.size());
+        }
+        if (scratch->bandCursor.size() < std::size_t(bandCount) + 1) {
+            scratch->bandCursor.resize(std::size_t(bandCount) + 1);
+        }
+    }
+}
+
+void FrameRenderer::execute(const ColorTarget& target) {
+    bandCount = (target.height + (1 << kBandShift) - 1) >> kBandShift;
+    planJobs();
+    auto geometry = [&](int job, int worker) {
+        runGeometryJob(jobs[std::size_t(job)], worker, target);
+    };
+    pool.run(int(jobs.size()), geometry);
+    auto raster = [&](int band, int) { runBand(band, target); };
+    pool.run(bandCount, raster);
+    commands.clear();
+    lights.clear();
+    rects.clear();
+    jobs.clear();
+}
+
+void FrameRenderer::runGeometryJob(const GeometryJob& job, int worker, const ColorTarget& target) {
+    const DrawCommand& draw = commands[job.command].draw;
+    WorkerScratch& scratch = *scratches[std::size_t(worker)];
+    JobOutput& out = outputs[std::size_t(&job - jobs.data())];
+    out.triangles.clear();
+    out.points.clear();
+    ShadedVertex* v = scratch.shaded;
+    const LightRecord* frameLights = lights.data();
+    const std::uint32_t first = job.firstPrimitive;
+    const int count = int(job.primitiveCount);
+    switch (draw.type) {
+    case D3DPT_POINTLIST:
+        shadeVertices(draw, frameLights, first, count, scratch.vertex, v);
+        emitPoints(v, count, draw, target, out);
+        binPoints(out, scratch);
+        return;
+    case D3DPT_TRIANGLELIST:
+        shadeVertices(draw, frameLights, 3 * first, 3 * count, scratch.vertex, v);
+        for (int t = 0; t < count; ++t) {
+            emitTriangle(v[3 * t], v[3 * t + 1], v[3 * t + 2], draw, target, out);
+        }
+        break;
+    case D3DPT_TRIANGLESTRIP:
+        shadeVertices(draw, frameLights, first, count + 2, scratch.vertex, v);
+        for (int t = 0; t < count; ++t) {
+            // Every second triangle of a strip is wound the other way round.
+            if (((first + std::uint32_t(t)) & 1u) == 0) {
+                emitTriangle(v[t], v[t + 1], v[t + 2], draw, target, out);
+            } else {
+                emitTriangle(v[t], v[t + 2], v[t + 1], draw, target, out);
+            }
+        }
+        break;
+    case D3DPT_TRIANGLEFAN:
+        shadeVertices(draw, frameLights, 0, 1, scratch.vertex, v);
+        shadeVertices(draw, frameLights, first + 1, count + 1, scratch.vertex, v + 1);
+        for (int t = 0; t < count; ++t) {
+            emitTriangle(v[0], v[t + 1], v[t + 2], draw, target, out);
+        }
+        break;
+    default:
+        break;
+    }
+    binTriangles(out, scratch);
+}
+
+// Trivially accepted triangles go straight to set-up; the others are clipped to the view
+// volume first. A triangle with a coordinate that is not finite is dropped.
+void FrameRenderer::emitTriangle(const ShadedVertex& a, const ShadedVertex& b,
+                                 const ShadedVertex& c, const DrawCommand& draw,
+                                 const ColorTarget& target, JobOutput& out) {
+    if (!isFinite(a) || !isFinite(b) || !isFinite(c)) {
+        return;
+    }
+    const unsigned outA = outsidePlanes(a), outB = outsidePlanes(b), outC = outsidePlanes(c);
+    if ((outA & outB & outC) != 0) {
+        return;
+    }
+    const D3DCULL cull = draw.state.cullMode;
+    TriangleSetup setup;
+    if ((outA | outB | outC) == 0) {
+        if (setupTriangle(a, b, c, cull, target.width, target.height, setup)) {
+            out.triangles.push_back(setup);
+        }
+        return;
+    }
+    const ShadedVertex triangle[3] = {a, b, c};
+    ShadedVertex polygon[kMaxClippedVertices];
+    const int corners = clipTriangle(triangle, outA | outB | outC, polygon);
+    for (int k = 1; k + 1 < corners; ++k) {
+        if (setupTriangle(polygon[0], polygon[k], polygon[k + 1], cull, target.width, target.height,
+                          setup)) {
+            out.triangles.push_back(setup);
+        }
+    }
+}
+
+// A point covers the one pixel whose centre is nearest to it; points outside the view volume
+// or not finite are dropped.
+void FrameRenderer::emitPoints(const ShadedVertex* vertices, int count, const DrawCommand& draw,
+                               const ColorTarget& target, JobOutput& out) {
+    (void)draw;
+    const float halfWidth = 0.5f * float(target.width);
+    const float halfHeight = 0.5f * float(target.height);
+    for (int i = 0; i < count; ++i) {
+        const ShadedVertex& v = vertices[i];
+        if (!isFinite(v) || outsidePlanes(v) != 0 || !(v.w > 0.0f)) {
+            continue;
+        }
+        const float inverseW = 1.0f / v.w;
+        const float sx = (v.x * inverseW + 1.0f) * halfWidth;
+        const float sy = (1.0f - v.y * inverseW) * halfHeight;
+        const float z = std::clamp(v.z * inverseW, 0.0f, 1.0f);
+        const int px = int(std::floor(sx + 0.5f));
+        const int py = int(std::floor(sy + 0.5f));
+        if (px < 0 || px >= target.width || py < 0 || py >= target.height) {
+            continue;
+        }
+        out.points.push_back(
+            {std::uint16_t(px), std::uint16_t(py), depthValue(z), packColor(v.r, v.g, v.b)});
+    }
+}
+
+// Counting sort of the job's triangles into bands; a triangle over several bands is in each.
+void FrameRenderer::binTriangles(JobOutput& out, WorkerScratch& scratch) {
+    std::uint32_t* cursor = scratch.bandCursor.data();
+    std::fill(cursor, cursor + bandCount + 1, 0u);
+    for (const TriangleSetup& t : out.triangles) {
+        for (int band = t.minY >> kBandShift; band <= t.maxY >> kBandShift; ++band) {
+            ++cursor[band + 1];
+        }
+    }
+    out.bandStart.resize(std::size_t(bandCount) + 1);
+    out.bandStart[0] = 0;
+    for (int band = 0; band < bandCount; ++band) {
+        out.bandStart[std::size_t(band) + 1] = out.bandStart[std::size_t(band)] + cursor[band + 1];
+        cursor[band] = out.bandStart[std::size_t(band)];
+    }
+    out.triangleBins.resize(out.bandStart[std::size_t(bandCount)]);
+    for (std::uint32_t i = 0; i < out.triangles.size(); ++i) {
+        const TriangleSetup& t = out.triangles[i];
+        for (int band = t.minY >> kBandShift; band <= t.maxY >> kBandShift; ++band) {
+            out.triangleBins[cursor[band]++] = i;
+        }
+    }
+}
+
+void FrameRenderer::binPoints(JobOutput& out, WorkerScratch& scratch) {
+    std::uint32_t* cursor = scratch.bandCursor.data();
+    std::fill(cursor, cursor + bandCount + 1, 0u);
+    for (const PointSample& p : out.points) {
+        ++cursor[(p.y >> kBandShift) + 1];
+    }
+    out.bandStart.resize(std::size_t(bandCount) + 1);
+    out.bandStart[0] = 0;
+    for (int band = 0; band < bandCount; ++band) {
+        out.bandStart[std::size_t(band) + 1] = out.bandStart[std::size_t(band)] + cursor[band + 1];
+        cursor[band] = out.bandStart[std::size_t(band)];
+    }
+    out.sortedPoints.resize(out.points.size());
+    for (const PointSample& p : out.points) {
+        out.sortedPoints[cursor[p.y >> kBandShift]++] = p;
+    }
+}
+
+void FrameRenderer::runBand(int band, const ColorTarget& target) {
+    const int top = band << kBandShift;
+    const int bottom = std::min(target.height, top + (1 << kBandShift));
+    for (const FrameCommand& command : commands) {
+        if (command.kind == FrameCommand::Kind::Clear) {
+            clearBand(command.clear, top, bottom, target);
+        } else {
+            drawBand(command.draw, band, top, bottom, target);
+        }
+    }
+}
+
+void FrameRenderer::clearBand(const ClearCommand& clear, int top, int bottom,
+                              const ColorTarget& target) {
+    const D3DRECT whole = {0, 0, target.width, target.height};
+    const std::uint32_t count = clear.rectCount == 0 ? 1 : clear.rectCount;
+    for (std::uint32_t r = 0; r < count; ++r) {
+        const D3DRECT& rect = clear.rectCount == 0 ? whole : rects[clear.rectFirst + r];
+        const int left = std::max(0, int(rect.x1));
+        const int right = std::min(target.width, int(rect.x2));
+        const int rowFirst = std::max(top, int(rect.y1));
+        const int rowEnd = std::min(bottom, int(rect.y2));
+        if (left >= right) {
+            continue;
+        }
+        for (int y = rowFirst; y < rowEnd; ++y) {
+            if (clear.color) {
+                std::uint32_t* row = target.pixels + std::size_t(y) * std::size_t(target.pitch);
+                std::fill(row + left, row + right, clear.colorValue);
+            }
+            if (clear.depth && clear.depthTarget.pixels != nullptr) {
+                std::uint16_t* row = clear.depthTarget.pixels +
+                                     std::size_t(y) * std::size_t(clear.depthTarget.pitch);
+                std::fill(row + left, row + right, clear.depthValue);
+            }
+        }
+    }
+}
+
+void FrameRenderer::drawBand(const DrawCommand& draw, int band, int top, int bottom,
+                             const ColorTarget& target) {
+    const DepthMode depth = depthModeOf(draw.state);
+    const bool points = draw.type == D3DPT_POINTLIST;
+    for (std::uint32_t j = draw.jobFirst; j < draw.jobFirst + draw.jobCount; ++j) {
+        const JobOutput& out = outputs[j];
+        const std::uint32_t begin = out.bandStart[std::size_t(band)];
+        const std::uint32_t end = out.bandStart[std::size_t(band) + 1];
+        if (points) {
+            drawPoints(out.sortedPoints.data() + begin, end - begin, target, depth);
+            continue;
+        }
+        for (std::uint32_t i = begin; i < end; ++i) {
+            rasterizeTriangle(out.triangles[out.triangleBins[i]], top, bottom, target, depth);
+        }
+    }
+}
+
+} // namespace d3d9sw

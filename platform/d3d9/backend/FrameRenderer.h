@@ -1,0 +1,83 @@
+#pragma once
+// The back end: keeps the clears and draws recorded since the last flush and turns them into
+// pixels in two parallel phases. Geometry jobs (a run of one draw's primitives each) transform,
+// light, clip and set up primitives and sort them into bands of rows; then each band replays
+// every command of the frame in order over its own rows, so draw order is kept without locks.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/d3d9/backend/FrameCommand.h"
+#include "platform/d3d9/backend/LightRecord.h"
+#include "platform/d3d9/backend/Rasterizer.h"
+#include "platform/d3d9/backend/RenderTargets.h"
+#include "platform/d3d9/backend/ShadedVertex.h"
+#include "platform/d3d9/backend/TriangleSetup.h"
+#include "platform/d3d9/backend/VertexScratch.h"
+#include "platform/d3d9/backend/WorkerPool.h"
+
+namespace d3d9sw {
+
+class FrameRenderer {
+public:
+    explicit FrameRenderer(int participants);
+
+    // Recording. Lights and rectangles are appended to the frame's own lists; their first index
+    // goes into the command that uses them.
+    std::uint32_t addLights(const LightRecord* records, std::uint32_t count);
+    std::uint32_t addRect(const D3DRECT& rect);
+    void record(const FrameCommand& command);
+    bool hasPendingWork() const { return !commands.empty(); }
+    std::size_t pendingCommands() const { return commands.size(); }
+
+    // Draws everything recorded into target (the depth planes are named by the commands) and
+    // empties the record.
+    void execute(const ColorTarget& target);
+
+    WorkerPool& workers() { return pool; }
+
+private:
+    struct GeometryJob {
+        std::uint32_t command;
+        std::uint32_t firstPrimitive;
+        std::uint32_t primitiveCount;
+    };
+    // What one geometry job leaves for the bands: primitives sorted by band of rows.
+    struct JobOutput {
+        std::vector<TriangleSetup> triangles;
+        std::vector<std::uint32_t> triangleBins; // indices into triangles, band after band
+        std::vector<PointSample> points;
+        std::vector<PointSample> sortedPoints;
+        std::vector<std::uint32_t> bandStart; // bandCount + 1 offsets into the bins
+    };
+    struct WorkerScratch {
+        VertexScratch vertex;
+        ShadedVertex shaded[VertexScratch::kCapacity];
+        std::vector<std::uint32_t> bandCursor;
+    };
+
+    void planJobs();
+    void runGeometryJob(const GeometryJob& job, int worker, const ColorTarget& target);
+    void emitTriangle(const ShadedVertex& a, const ShadedVertex& b, const ShadedVertex& c,
+                      const DrawCommand& draw, const ColorTarget& target, JobOutput& out);
+    void emitPoints(const ShadedVertex* vertices, int count, const DrawCommand& draw,
+                    const ColorTarget& target, JobOutput& out);
+    void binTriangles(JobOutput& out, WorkerScratch& scratch);
+    void binPoints(JobOutput& out, WorkerScratch& scratch);
+    void runBand(int band, const ColorTarget& target);
+    void clearBand(const ClearCommand& clear, int top, int bottom, const ColorTarget& target);
+    void drawBand(const DrawCommand& draw, int band, int top, int bottom,
+                  const ColorTarget& target);
+
+    WorkerPool pool;
+    std::vector<FrameCommand> commands;
+    std::vector<LightRecord> lights;
+    std::vector<D3DRECT> rects;
+    std::vector<GeometryJob> jobs;
+    std::vector<JobOutput> outputs;
+    std::vector<std::unique_ptr<WorkerScratch>> scratches;
+    int bandCount = 0;
+};
+
+} // namespace d3d9sw

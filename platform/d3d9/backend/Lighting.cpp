@@ -1,0 +1,103 @@
+#include "platform/d3d9/backend/Lighting.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace d3d9sw {
+namespace {
+
+// Keeps 1 / (a0 + a1 d + a2 d^2) finite where a vertex sits on the light.
+constexpr float kSmallestDenominator = 1e-20f;
+
+template <bool WithDiffuse> void accumulatePoint(const LightRecord& light, const LightingRun& run) {
+    const float lx = light.x;
+    const float ly = light.y;
+    const float lz = light.z;
+    const float a0 = light.attenuation0;
+    const float a1 = light.attenuation1;
+    const float a2 = light.attenuation2;
+    const float rangeSquared = light.rangeSquared;
+    const float ar = light.ambient[0], ag = light.ambient[1], ab = light.ambient[2];
+    const float dr = light.diffuse[0], dg = light.diffuse[1], db = light.diffuse[2];
+    float* __restrict sumAr = run.ambient[0];
+    float* __restrict sumAg = run.ambient[1];
+    float* __restrict sumAb = run.ambient[2];
+    float* __restrict sumDr = run.diffuse[0];
+    float* __restrict sumDg = run.diffuse[1];
+    float* __restrict sumDb = run.diffuse[2];
+    const float* __restrict px = run.px;
+    const float* __restrict py = run.py;
+    const float* __restrict pz = run.pz;
+    const float* __restrict nx = run.nx;
+    const float* __restrict ny = run.ny;
+    const float* __restrict nz = run.nz;
+    for (int i = 0; i < run.count; ++i) {
+        const float tx = lx - px[i];
+        const float ty = ly - py[i];
+        const float tz = lz - pz[i];
+        const float distanceSquared = tx * tx + ty * ty + tz * tz;
+        const float distance = std::sqrt(distanceSquared);
+        const float denominator = a0 + a1 * distance + a2 * distanceSquared;
+        float attenuation = 1.0f / std::max(denominator, kSmallestDenominator);
+        // A NaN distance fails the comparison too, so such a vertex gets nothing.
+        attenuation = distanceSquared <= rangeSquared ? attenuation : 0.0f;
+        sumAr[i] += attenuation * ar;
+        sumAg[i] += attenuation * ag;
+        sumAb[i] += attenuation * ab;
+        if constexpr (WithDiffuse) {
+            const float normalDotTowards = nx[i] * tx + ny[i] * ty + nz[i] * tz;
+            const float lit = attenuation * normalDotTowards / std::max(distance, 1e-30f);
+            const float strength = lit > 0.0f ? lit : 0.0f;
+            sumDr[i] += strength * dr;
+            sumDg[i] += strength * dg;
+            sumDb[i] += strength * db;
+        }
+    }
+}
+
+void accumulateDirectional(const LightRecord& light, const LightingRun& run, bool withDiffuse) {
+    for (int i = 0; i < run.count; ++i) {
+        run.ambient[0][i] += light.ambient[0];
+        run.ambient[1][i] += light.ambient[1];
+        run.ambient[2][i] += light.ambient[2];
+    }
+    if (!withDiffuse) {
+        return;
+    }
+    for (int i = 0; i < run.count; ++i) {
+        const float lit = run.nx[i] * light.x + run.ny[i] * light.y + run.nz[i] * light.z;
+        const float strength = lit > 0.0f ? lit : 0.0f;
+        run.diffuse[0][i] += strength * light.diffuse[0];
+        run.diffuse[1][i] += strength * light.diffuse[1];
+        run.diffuse[2][i] += strength * light.diffuse[2];
+    }
+}
+
+} // namespace
+
+void accumulateLight(const LightRecord& light, const LightingRun& run, bool withDiffuse) {
+    if (light.directional) {
+        accumulateDirectional(light, run, withDiffuse);
+    } else if (withDiffuse) {
+        accumulatePoint<true>(light, run);
+    } else {
+        accumulatePoint<false>(light, run);
+    }
+}
+
+bool lightReachesBox(const LightRecord& light, const float low[3], const float high[3]) {
+    if (light.directional) {
+        return true;
+    }
+    const float centre[3] = {light.x, light.y, light.z};
+    float distanceSquared = 0.0f;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float below = low[axis] - centre[axis];
+        const float above = centre[axis] - high[axis];
+        const float outside = std::max(0.0f, std::max(below, above));
+        distanceSquared += outside * outside;
+    }
+    return distanceSquared <= light.rangeSquared;
+}
+
+} // namespace d3d9sw

@@ -1,0 +1,30 @@
+#pragma once
+// The fixed-function light sum, one light at a time over a run of view-space vertices (laid out
+// as separate arrays so the loops vectorise).
+
+#include "platform/d3d9/backend/LightRecord.h"
+
+namespace d3d9sw {
+
+struct LightingRun {
+    int count;
+    const float* px;
+    const float* py;
+    const float* pz;
+    const float* nx;
+    const float* ny;
+    const float* nz;
+    // Sums of attenuated light ambient and of attenuated diffuse x max(0, N . L), per channel.
+    float* ambient[3];
+    float* diffuse[3];
+};
+
+// Adds one light's ambient and, when withDiffuse, diffuse part to the run's sums. Normals are
+// used as given: their length scales the diffuse part. Nothing is added beyond the light's range.
+void accumulateLight(const LightRecord& light, const LightingRun& run, bool withDiffuse);
+
+// False when the light cannot reach any point of the box [low, high] (a point light whose range
+// sphere misses it); such a light adds nothing to the box's vertices.
+bool lightReachesBox(const LightRecord& light, const float low[3], const float high[3]);
+
+} // namespace d3d9sw

@@ -1,0 +1,21 @@
+#pragma once
+// Per-worker working memory of the vertex stage, allocated once with the worker.
+
+#include <cstdint>
+#include <vector>
+
+namespace d3d9sw {
+
+struct VertexScratch {
+    // The most vertices one geometry job shades (see FrameRenderer's job sizes).
+    static constexpr int kCapacity = 1040;
+
+    float px[kCapacity], py[kCapacity], pz[kCapacity];
+    float nx[kCapacity], ny[kCapacity], nz[kCapacity];
+    float ambient[3][kCapacity];
+    float diffuse[3][kCapacity];
+    // Indices of the lights that reach the job's vertices; sized to the frame's lights.
+    std::vector<std::uint32_t> reachingLights;
+};
+
+} // namespace d3d9sw

@@ -1,0 +1,140 @@
+#include "platform/d3d9/backend/VertexShading.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "platform/d3d9/backend/Lighting.h"
+
+namespace d3d9sw {
+namespace {
+
+float clampUnit(float value) {
+    return value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f;
+}
+
+void transformToClip(const DrawCommand& draw, std::uint32_t first, int count, ShadedVertex* out) {
+    const float(*m)[4] = draw.state.worldViewProjection.m;
+    const std::uint8_t* source = draw.vertices + std::size_t(first) * draw.stride;
+    for (int i = 0; i < count; ++i, source += draw.stride) {
+        float p[3];
+        std::memcpy(p, source, sizeof p);
+        ShadedVertex& v = out[i];
+        v.x = p[0] * m[0][0] + p[1] * m[1][0] + p[2] * m[2][0] + m[3][0];
+        v.y = p[0] * m[0][1] + p[1] * m[1][1] + p[2] * m[2][1] + m[3][1];
+        v.z = p[0] * m[0][2] + p[1] * m[1][2] + p[2] * m[2][2] + m[3][2];
+        v.w = p[0] * m[0][3] + p[1] * m[1][3] + p[2] * m[2][3] + m[3][3];
+    }
+}
+
+// Loads view-space positions and normals into the scratch arrays; returns whether any normal is
+// non-zero (a run of zero normals needs no diffuse part).
+bool loadViewSpace(const DrawCommand& draw, std::uint32_t first, int count,
+                   VertexScratch& scratch) {
+    const DrawState& state = draw.state;
+    const float(*m)[4] = state.worldView.m;
+    const float(*n)[3] = state.normalMatrix;
+    const std::uint8_t* source = draw.vertices + std::size_t(first) * draw.stride;
+    bool anyNormal = false;
+    for (int i = 0; i < count; ++i, source += draw.stride) {
+        float p[6] = {0, 0, 0, 0, 0, 0};
+        std::memcpy(p, source, (draw.hasNormal ? 6 : 3) * sizeof(float));
+        scratch.px[i] = p[0] * m[0][0] + p[1] * m[1][0] + p[2] * m[2][0] + m[3][0];
+        scratch.py[i] = p[0] * m[0][1] + p[1] * m[1][1] + p[2] * m[2][1] + m[3][1];
+        scratch.pz[i] = p[0] * m[0][2] + p[1] * m[1][2] + p[2] * m[2][2] + m[3][2];
+        float nx = p[3] * n[0][0] + p[4] * n[1][0] + p[5] * n[2][0];
+        float ny = p[3] * n[0][1] + p[4] * n[1][1] + p[5] * n[2][1];
+        float nz = p[3] * n[0][2] + p[4] * n[1][2] + p[5] * n[2][2];
+        if (state.normalizeNormals) {
+            const float length = std::sqrt(nx * nx + ny * ny + nz * nz);
+            if (length > 0.0f) {
+                nx /= length;
+                ny /= length;
+                nz /= length;
+            }
+        }
+        anyNormal |= (p[3] != 0.0f) | (p[4] != 0.0f) | (p[5] != 0.0f);
+        scratch.nx[i] = nx;
+        scratch.ny[i] = ny;
+        scratch.nz[i] = nz;
+    }
+    return anyNormal;
+}
+
+// The lights of the draw whose reach touches the box around the run's positions.
+int selectReachingLights(const DrawState& state, const LightRecord* lights, int count,
+                         VertexScratch& scratch) {
+    float low[3] = {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+                    std::numeric_limits<float>::infinity()};
+    float high[3] = {-low[0], -low[1], -low[2]};
+    const float* axes[3] = {scratch.px, scratch.py, scratch.pz};
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int i = 0; i < count; ++i) {
+            // NaN coordinates fail both comparisons and stay out of the box.
+            const float value = axes[axis][i];
+            low[axis] = value < low[axis] ? value : low[axis];
+            high[axis] = value > high[axis] ? value : high[axis];
+        }
+    }
+    int selected = 0;
+    for (std::uint32_t l = 0; l < state.lightCount; ++l) {
+        if (lightReachesBox(lights[state.lightFirst + l], low, high)) {
+            scratch.reachingLights[selected++] = state.lightFirst + l;
+        }
+    }
+    return selected;
+}
+
+} // namespace
+
+void combineLighting(const DrawState& state, const VertexScratch& scratch, int count,
+                     ShadedVertex* out) {
+    float base[3];
+    for (int c = 0; c < 3; ++c) {
+        base[c] = state.materialEmissive[c] + state.materialAmbient[c] * state.globalAmbient[c];
+    }
+    for (int i = 0; i < count; ++i) {
+        float rgb[3];
+        for (int c = 0; c < 3; ++c) {
+            rgb[c] = clampUnit(base[c] + state.materialAmbient[c] * scratch.ambient[c][i] +
+                               state.materialDiffuse[c] * scratch.diffuse[c][i]);
+        }
+        out[i].r = rgb[0];
+        out[i].g = rgb[1];
+        out[i].b = rgb[2];
+    }
+}
+
+void shadeVertices(const DrawCommand& draw, const LightRecord* lights, std::uint32_t first,
+                   int count, VertexScratch& scratch, ShadedVertex* out) {
+    transformToClip(draw, first, count, out);
+    const DrawState& state = draw.state;
+    if (!state.lighting) {
+        // No vertex colour in the format: lighting off shows the default white.
+        for (int i = 0; i < count; ++i) {
+            out[i].r = out[i].g = out[i].b = 1.0f;
+        }
+        return;
+    }
+    const bool withDiffuse = loadViewSpace(draw, first, count, scratch);
+    for (int c = 0; c < 3; ++c) {
+        std::memset(scratch.ambient[c], 0, sizeof(float) * std::size_t(count));
+        std::memset(scratch.diffuse[c], 0, sizeof(float) * std::size_t(count));
+    }
+    const int reaching = selectReachingLights(state, lights, count, scratch);
+    LightingRun run{count,
+                    scratch.px,
+                    scratch.py,
+                    scratch.pz,
+                    scratch.nx,
+                    scratch.ny,
+                    scratch.nz,
+                    {scratch.ambient[0], scratch.ambient[1], scratch.ambient[2]},
+                    {scratch.diffuse[0], scratch.diffuse[1], scratch.diffuse[2]}};
+    for (int l = 0; l < reaching; ++l) {
+        accumulateLight(lights[scratch.reachingLights[l]], run, withDiffuse);
+    }
+    combineLighting(state, scratch, count, out);
+}
+
+} // namespace d3d9sw

@@ -1,0 +1,24 @@
+#pragma once
+// The vertex stage: transform to clip space and fixed-function lighting of a run of a draw's
+// vertices.
+
+#include <cstdint>
+
+#include "platform/d3d9/backend/FrameCommand.h"
+#include "platform/d3d9/backend/LightRecord.h"
+#include "platform/d3d9/backend/ShadedVertex.h"
+#include "platform/d3d9/backend/VertexScratch.h"
+
+namespace d3d9sw {
+
+// Shades vertices first .. first + count - 1 of the draw (count <= VertexScratch::kCapacity)
+// into out. lights are the frame's light records; the draw's state says which are enabled.
+void shadeVertices(const DrawCommand& draw, const LightRecord* lights, std::uint32_t first,
+                   int count, VertexScratch& scratch, ShadedVertex* out);
+
+// The colour of a vertex from the light sums: emissive + ambient x (global + lights) + diffuse x
+// lights, each channel clamped to [0, 1] (a NaN becomes 0).
+void combineLighting(const DrawState& state, const VertexScratch& scratch, int count,
+                     ShadedVertex* out);
+
+} // namespace d3d9sw
