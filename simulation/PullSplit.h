@@ -9,7 +9,9 @@
 //
 // splitPullWithAngles follows those formulas literally. splitPullAngleFree gives the same split
 // without trigonometry (fx = -F dx / sqrt(dx^2 + dy^2), fy = -F dy / sqrt(dx^2 + dy^2),
-// fz = -F dz / sqrt(dx^2 + dz^2) in the first case) and is what the step uses.
+// fz = -F dz / sqrt(dx^2 + dz^2) in the first case) and is what the step uses. It needs the
+// squares of the separation to stay finite; the step never asks it otherwise, as the pull over
+// such a distance is 0 and adds nothing.
 
 #include <cfloat>
 #include <cmath>
@@ -47,7 +49,8 @@ inline Vector3 splitPullAngleFree(float pull, float dx, float dy, float dz) {
         // take the literal path, which needs no square of dx.
         return splitPullWithAngles(pull, dx, dy, dz);
     }
-    float xy = pull / std::sqrt(dx2 + dy * dy);
-    float xz = pull / std::sqrt(dx2 + dz * dz);
-    return Vector3(-dx * xy, -dy * xy, -dz * xz);
+    // Each ratio lies within [-1, 1], so a large pull cannot overflow on the way.
+    float inverseXY = 1.0f / std::sqrt(dx2 + dy * dy);
+    float inverseXZ = 1.0f / std::sqrt(dx2 + dz * dz);
+    return Vector3(-pull * (dx * inverseXY), -pull * (dy * inverseXY), -pull * (dz * inverseXZ));
 }
