@@ -60,25 +60,37 @@ protected:
     ScratchDirectory scratch;
 };
 
-TEST_F(ConfigurationDialogTest, MinimumPlanetMassAtTheTopPushesTheMaximumPastTheTrackbar) {
-    writeSettingsText("10 1000 1 20 100 1000 0");
-    DialogSession session;
-    EXPECT_EQ(session.caption(IDC_MAX_MASS_CAPTION), "Maximum Planet Mass: 1001");
-    EXPECT_EQ(session.thumb(IDC_MAX_MASS_TRACKBAR), 1000);
-    EXPECT_EQ(session.caption(IDC_MIN_MASS_CAPTION), "Minimum Planet Mass: 1000");
-    session.click(IDC_OK_BUTTON);
-    EXPECT_TRUE(session.ended());
-    EXPECT_EQ(readSettingsText(), "10 1000 1 20 1001 1000 0");
-}
-
-TEST_F(ConfigurationDialogTest, MinimumDistanceAtTheTopGivesAMaximumOfOneTenthMore) {
-    writeSettingsText("10 1000 20 5 100 1 0");
-    DialogSession session;
-    EXPECT_EQ(session.caption(IDC_MIN_DISTANCE_CAPTION), "Minimum Start Distance: 20.000000");
-    EXPECT_EQ(session.caption(IDC_MAX_DISTANCE_CAPTION), "Maximum Start Distance: 20.100000");
-    EXPECT_EQ(session.thumb(IDC_MAX_DISTANCE_TRACKBAR), 2000);
-    session.click(IDC_OK_BUTTON);
-    EXPECT_EQ(readSettingsText(), "10 1000 20 20.1 100 1 0");
+// A maximum read at or below its minimum is raised above it at once: shown, and written on Ok.
+TEST_F(ConfigurationDialogTest, EachMaximumIsRaisedAboveItsMinimum) {
+    struct Case {
+        const char* text;
+        const char* maxDistance;
+        int maxDistanceThumb;
+        const char* maxMass;
+        int maxMassThumb;
+        const char* written;
+    };
+    const Case cases[] = {
+        // The maximum mass passes the end of its trackbar; the thumb stops at 1000.
+        {"10 1000 1 20 100 1000 0", "Maximum Start Distance: 20.000000", 2000,
+         "Maximum Planet Mass: 1001", 1000, "10 1000 1 20 1001 1000 0"},
+        {"10 1000 20 5 100 1 0", "Maximum Start Distance: 20.100000", 2000,
+         "Maximum Planet Mass: 100", 100, "10 1000 20 20.1 100 1 0"},
+        {"10 1000 5 5 50 50 0", "Maximum Start Distance: 5.100000", 510, "Maximum Planet Mass: 51",
+         51, "10 1000 5 5.1 51 50 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        writeSettingsText(c.text);
+        DialogSession session;
+        EXPECT_EQ(session.caption(IDC_MAX_DISTANCE_CAPTION), c.maxDistance);
+        EXPECT_EQ(session.thumb(IDC_MAX_DISTANCE_TRACKBAR), c.maxDistanceThumb);
+        EXPECT_EQ(session.caption(IDC_MAX_MASS_CAPTION), c.maxMass);
+        EXPECT_EQ(session.thumb(IDC_MAX_MASS_TRACKBAR), c.maxMassThumb);
+        session.click(IDC_OK_BUTTON);
+        EXPECT_TRUE(session.ended());
+        EXPECT_EQ(readSettingsText(), c.written);
+    }
 }
 
 TEST_F(ConfigurationDialogTest, DraggingAMaximumBelowItsMinimumSpringsBack) {
@@ -95,13 +107,16 @@ TEST_F(ConfigurationDialogTest, DraggingAMaximumBelowItsMinimumSpringsBack) {
 }
 
 TEST_F(ConfigurationDialogTest, ADistanceBetweenTrackbarStepsIsShownUntilATrackbarMoves) {
-    writeSettingsText("10 1000 1.234 20 100 1 0");
+    writeSettingsText("10 1000 1.234 2.236 100 1 0");
     {
         DialogSession session;
         EXPECT_EQ(session.caption(IDC_MIN_DISTANCE_CAPTION), "Minimum Start Distance: 1.234000");
         EXPECT_EQ(session.thumb(IDC_MIN_DISTANCE_TRACKBAR), 123);
+        // The thumb stands at the nearest step, not the one below.
+        EXPECT_EQ(session.caption(IDC_MAX_DISTANCE_CAPTION), "Maximum Start Distance: 2.236000");
+        EXPECT_EQ(session.thumb(IDC_MAX_DISTANCE_TRACKBAR), 224);
         session.click(IDC_OK_BUTTON);
-        EXPECT_EQ(readSettingsText(), "10 1000 1.234 20 100 1 0");
+        EXPECT_EQ(readSettingsText(), "10 1000 1.234 2.236 100 1 0");
     }
     {
         // Moving a different trackbar takes every value from its trackbar.
@@ -110,7 +125,7 @@ TEST_F(ConfigurationDialogTest, ADistanceBetweenTrackbarStepsIsShownUntilATrackb
         EXPECT_EQ(session.caption(IDC_PLANET_COUNT_CAPTION), "# of Planets: 30");
         EXPECT_EQ(session.caption(IDC_MIN_DISTANCE_CAPTION), "Minimum Start Distance: 1.230000");
         session.click(IDC_OK_BUTTON);
-        EXPECT_EQ(readSettingsText(), "30 1000 1.23 20 100 1 0");
+        EXPECT_EQ(readSettingsText(), "30 1000 1.23 2.24 100 1 0");
     }
 }
 

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "platform/display/HeadlessDisplay.h"
 #include "platform/scrnsave/ScrnSave.h"
 #include "platform/win32/CommCtrl.h"
 #include "platform/win32/ControlGeometry.h"
@@ -18,6 +19,12 @@
 namespace {
 
 ModuleObject programModule{&programResources};
+
+// The display the dialog opens on: no screen, input handed in as a user would give it.
+HeadlessDisplay& headless() {
+    static HeadlessDisplay display;
+    return display;
+}
 
 INT_PTR CALLBACK configureDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     return ScreenSaverConfigureDialog(dialog, message, wParam, lParam);
@@ -67,6 +74,7 @@ std::optional<std::string> readSettingsText() {
 }
 
 DialogSession::DialogSession() {
+    setDisplayBackend(&headless());
     if (RegisterDialogClasses(&programModule) != TRUE) {
         ADD_FAILURE() << "RegisterDialogClasses did not return TRUE";
         return;
@@ -85,6 +93,7 @@ DialogSession::~DialogSession() {
         DestroyWindow(dialog);
         pump();
     }
+    setDisplayBackend(nullptr);
 }
 
 bool DialogSession::ended() const {
@@ -117,9 +126,9 @@ WindowObject& DialogSession::control(int id) const {
 
 void DialogSession::mouse(UINT message, int x, int y) {
     WPARAM buttons = message == WM_LBUTTONUP ? 0 : MK_LBUTTON;
-    PostMessageA(dialog, message, buttons,
-                 MAKELPARAM(static_cast<WORD>(static_cast<std::int16_t>(x)),
-                            static_cast<WORD>(static_cast<std::int16_t>(y))));
+    headless().input().message(dialog, message, buttons,
+                               MAKELPARAM(static_cast<WORD>(static_cast<std::int16_t>(x)),
+                                          static_cast<WORD>(static_cast<std::int16_t>(y))));
     pump();
 }
 
@@ -158,8 +167,7 @@ void DialogSession::dragThumb(int trackbar, int position) {
 }
 
 void DialogSession::key(WPARAM virtualKey) {
-    PostMessageA(dialog, WM_KEYDOWN, virtualKey, 1);
-    PostMessageA(dialog, WM_KEYUP, virtualKey, 1);
+    headless().input().key(dialog, virtualKey);
     pump();
 }
 
@@ -172,7 +180,7 @@ void DialogSession::tabTo(int id) {
 }
 
 void DialogSession::closeBox() {
-    PostMessageA(dialog, WM_CLOSE, 0, 0);
+    headless().input().message(dialog, WM_CLOSE, 0, 0);
     pump();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// A configuration dialog opened from template 2003 in memory, driven the way a user drives it:
-// clicks and keys go to the dialog window, and what the user would see is read back from its
-// controls. Every session runs in a fresh temporary current directory, where settings.txt lives.
+// A configuration dialog opened from template 2003 on the headless display, driven the way a
+// user drives it: clicks and keys arrive as the display's input, and what the user would see is
+// read back from the controls. Every session runs in a fresh temporary current directory, where
+// settings.txt lives.
 
 #include <optional>
 #include <string>
