@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/d3d9/D3D9Types.h"
 #include "platform/d3d9/IDirect3DVertexBuffer9.h"
 
 // A range of a vertex buffer locked for writing, unlocked when this goes out of scope. data() is
