@@ -1,0 +1,226 @@
+// Coverage, culling, depth, clipping and points, read from presented frames. Transforms are
+// the identity, so clip space is pixel space: see DeviceFixture::at.
+
+#include <cmath>
+#include <limits>
+#include <set>
+#include <utility>
+
+#include "tests/platform/d3d9/DeviceFixture.h"
+
+namespace {
+
+using Pixels = std::set<std::pair<int, int>>;
+
+class RasterTest : public DeviceFixture {
+protected:
+    Pixels coverage(const std::vector<TestVertex>& triangles) {
+        beginFrame();
+        EXPECT_EQ(draw(D3DPT_TRIANGLELIST, triangles), D3D_OK);
+        const auto& frame = endFrame();
+        Pixels covered;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (pixel(frame, x, y) != 0) {
+                    covered.insert({x, y});
+                }
+            }
+        }
+        return covered;
+    }
+
+    // Draws with the global ambient level as the colour (no lights, lighting on).
+    void setColour(D3DCOLOR colour) {
+        D3DMATERIAL9 material{};
+        material.Ambient = {1, 1, 1, 1};
+        device->SetMaterial(&material);
+        device->SetRenderState(D3DRS_LIGHTING, TRUE);
+        device->SetRenderState(D3DRS_AMBIENT, colour);
+    }
+};
+
+TEST_F(RasterTest, TrianglesSharingAnEdgeCoverEachPixelOnce) {
+    // The square from pixel centre (10, 10) to (20, 20), split along either diagonal: the top
+    // and left edges are inside, the right and bottom ones belong to the neighbours.
+    Pixels square;
+    for (int y = 10; y < 20; ++y) {
+        for (int x = 10; x < 20; ++x) {
+            square.insert({x, y});
+        }
+    }
+    const TestVertex a = at(10, 10, 0.5f), b = at(20, 10, 0.5f), c = at(20, 20, 0.5f),
+                     d = at(10, 20, 0.5f);
+    const std::vector<std::pair<std::vector<TestVertex>, std::vector<TestVertex>>> splits = {
+        {{a, b, c}, {a, c, d}}, {{a, b, d}, {b, c, d}}};
+    for (const auto& [first, second] : splits) {
+        const Pixels one = coverage(first);
+        const Pixels two = coverage(second);
+        Pixels both;
+        for (const auto& p : one) {
+            EXPECT_EQ(two.count(p), 0u) << "pixel " << p.first << "," << p.second << " twice";
+        }
+        both.insert(one.begin(), one.end());
+        both.insert(two.begin(), two.end());
+        EXPECT_EQ(both, square);
+    }
+}
+
+TEST_F(RasterTest, CullingByWinding) {
+    const TestVertex a = at(10, 10, 0.5f), b = at(30, 10, 0.5f), c = at(10, 30, 0.5f);
+    const std::vector<TestVertex> clockwise = {a, b, c};
+    const std::vector<TestVertex> counterClockwise = {a, c, b};
+    struct Case {
+        DWORD mode; // 0: the default
+        bool clockwiseDrawn;
+        bool counterClockwiseDrawn;
+    };
+    for (const Case& c : {Case{0, true, false}, Case{D3DCULL_CCW, true, false},
+                          Case{D3DCULL_CW, false, true}, Case{D3DCULL_NONE, true, true}}) {
+        if (c.mode != 0) {
+            device->SetRenderState(D3DRS_CULLMODE, c.mode);
+        }
+        EXPECT_EQ(!coverage(clockwise).empty(), c.clockwiseDrawn) << "mode " << c.mode;
+        EXPECT_EQ(!coverage(counterClockwise).empty(), c.counterClockwiseDrawn)
+            << "mode " << c.mode;
+    }
+}
+
+TEST_F(RasterTest, DepthOrderDoesNotDependOnDrawOrder) {
+    const std::vector<TestVertex> nearTriangle = {at(5, 5, 0.3f), at(40, 5, 0.3f), at(5, 40, 0.3f)};
+    const std::vector<TestVertex> farTriangle = {at(20, 20, 0.6f), at(60, 20, 0.6f),
+                                                 at(20, 60, 0.6f)};
+    std::vector<std::uint32_t> frames[2];
+    for (int order = 0; order < 2; ++order) {
+        beginFrame();
+        for (int k = 0; k < 2; ++k) {
+            const bool drawNear = (k == 0) == (order == 0);
+            setColour(drawNear ? 0x00ff0000 : 0x0000ff00);
+            draw(D3DPT_TRIANGLELIST, drawNear ? nearTriangle : farTriangle);
+        }
+        frames[order] = endFrame();
+    }
+    EXPECT_EQ(frames[0], frames[1]);
+    EXPECT_EQ(pixel(frames[0], 22, 22), 0x00ff0000u); // both cover it; the nearer shows
+    EXPECT_EQ(pixel(frames[0], 50, 22), 0x0000ff00u);
+}
+
+TEST_F(RasterTest, TriangleCrossingTheNearPlaneDrawsItsPartInFront) {
+    D3DXMATRIX projection;
+    D3DXMatrixPerspectiveFovLH(&projection, 0.7853982f, 1.0f, 1.0f, 500.0f);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    // A floor at y = -1 from behind the camera (z = -5) to z = 5, and one wholly behind it.
+    const std::vector<TestVertex> crossing = {
+        {0, -1, -5, 0, 0, 0}, {-1, -1, 5, 0, 0, 0}, {1, -1, 5, 0, 0, 0}};
+    const std::vector<TestVertex> behind = {
+        {0, -1, -5, 0, 0, 0}, {-1, -1, -0.5f, 0, 0, 0}, {1, -1, -0.5f, 0, 0, 0}};
+    beginFrame();
+    device->SetTransform(D3DTS_PROJECTION, &projection);
+    EXPECT_EQ(draw(D3DPT_TRIANGLELIST, behind), D3D_OK);
+    EXPECT_EQ(countLit(endFrame()), 0);
+
+    beginFrame();
+    device->SetTransform(D3DTS_PROJECTION, &projection);
+    EXPECT_EQ(draw(D3DPT_TRIANGLELIST, crossing), D3D_OK);
+    const auto& frame = endFrame();
+    // (0, -1, 3) lies on the floor in front of the camera: y' = -cot(pi/8) / 3.
+    const float ndc = -1.0f / std::tan(0.7853982f / 2.0f) / 3.0f;
+    const int row = int(std::lround((1.0f - ndc) * 0.5f * float(height)));
+    EXPECT_NE(pixel(frame, width / 2, row), 0u);
+    EXPECT_EQ(pixel(frame, width / 2, height / 2 - 2), 0u); // above the horizon
+}
+
+TEST_F(RasterTest, PointsCoverOnePixelEachAndTheNearestWins) {
+    beginFrame();
+    setColour(0x00ff0000);
+    ASSERT_EQ(draw(D3DPT_POINTLIST, {at(3, 4, 0.5f),
+                                     at(60.4f, 10.3f, 0.5f),
+                                     at(0, 63, 0.5f),
+                                     at(30, 30, 0.2f),
+                                     {2.0f, 0, 0.5f, 0, 0, 0},
+                                     {0, 0, 1.5f, 0, 0, 0},
+                                     {0, 0, -0.5f, 0, 0, 0}}),
+              D3D_OK);
+    setColour(0x0000ff00);
+    ASSERT_EQ(draw(D3DPT_POINTLIST, {at(30, 30, 0.6f), at(40, 40, 0.6f)}), D3D_OK);
+    const auto& frame = endFrame();
+    EXPECT_EQ(pixel(frame, 3, 4), 0x00ff0000u);
+    EXPECT_EQ(pixel(frame, 60, 10), 0x00ff0000u);
+    EXPECT_EQ(pixel(frame, 0, 63), 0x00ff0000u);
+    EXPECT_EQ(pixel(frame, 30, 30), 0x00ff0000u); // the later, farther point is hidden
+    EXPECT_EQ(pixel(frame, 40, 40), 0x0000ff00u);
+    EXPECT_EQ(countLit(frame), 5); // points outside the view volume are dropped
+}
+
+TEST_F(RasterTest, GarbageVerticesAreDroppedOrClipped) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float huge = 3.0e38f;
+    struct Case {
+        const char* name;
+        std::vector<TestVertex> vertices;
+        bool mayDraw; // huge but finite triangles are clipped and may cover pixels
+    };
+    const std::vector<Case> cases = {
+        {"nan", {{nan, 0, 0.5f, 0, 0, 1}, at(30, 10, 0.5f), at(10, 30, 0.5f)}, false},
+        {"inf", {{inf, inf, 0.5f, 0, 0, 1}, at(30, 10, 0.5f), at(10, 30, 0.5f)}, false},
+        {"minusInfDepth", {at(10, 10, -inf), at(30, 10, 0.5f), at(10, 30, 0.5f)}, false},
+        {"allNan",
+         {{nan, nan, nan, nan, nan, nan}, {nan, nan, nan, 0, 0, 0}, {nan, nan, nan, 0, 0, 0}},
+         false},
+        {"huge",
+         {{-huge, huge, 0.5f, 0, 0, 0}, {huge, huge, 0.5f, 0, 0, 0}, {0, -huge, 0.5f, 0, 0, 0}},
+         true},
+        {"hugeDepth",
+         {{-1, 1, huge, 0, 0, 0}, {1, 1, -huge, 0, 0, 0}, {0, -1, 0.5f, 0, 0, 0}},
+         true},
+        {"overflowsInTransform",
+         {{1e30f, 1e30f, 1e30f, 0, 0, 0},
+          {-1e30f, 1e30f, 0.5f, 0, 0, 0},
+          {0, -1e30f, 0.5f, 0, 0, 0}},
+         true},
+    };
+    for (const Case& c : cases) {
+        for (DWORD lighting : {FALSE, TRUE}) {
+            for (D3DPRIMITIVETYPE type : {D3DPT_TRIANGLELIST, D3DPT_POINTLIST}) {
+                beginFrame();
+                device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+                device->SetRenderState(D3DRS_LIGHTING, lighting);
+                D3DLIGHT9 light{};
+                light.Type = D3DLIGHT_POINT;
+                light.Diffuse = light.Ambient = {1, 1, 1, 0};
+                light.Range = 6.9f;
+                light.Attenuation1 = 1;
+                device->SetLight(0, &light);
+                device->LightEnable(0, TRUE);
+                EXPECT_EQ(draw(type, c.vertices), D3D_OK) << c.name;
+                const auto& frame = endFrame();
+                const int lit = countLit(frame);
+                if (!c.mayDraw && type == D3DPT_TRIANGLELIST) {
+                    EXPECT_EQ(lit, 0) << c.name;
+                }
+                // Only the finite vertices can be points, and each is at most one pixel.
+                if (type == D3DPT_POINTLIST) {
+                    EXPECT_LE(lit, 2) << c.name;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(RasterTest, NanNormalLightsWithTheAmbientPartOnly) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    beginFrame();
+    setColour(0x00404040);
+    D3DLIGHT9 light{};
+    light.Type = D3DLIGHT_POINT;
+    light.Diffuse = {1, 1, 1, 0};
+    light.Position = {0, 0, 1};
+    light.Range = 6.9f;
+    light.Attenuation1 = 1;
+    device->SetLight(0, &light);
+    device->LightEnable(0, TRUE);
+    draw(D3DPT_POINTLIST, {at(5, 5, 0.5f, nan, nan, nan)});
+    EXPECT_EQ(pixel(endFrame(), 5, 5), 0x00404040u);
+}
+
+} // namespace
