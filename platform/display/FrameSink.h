@@ -1,0 +1,11 @@
+#pragma once
+// Where a backend hands every presented frame besides showing it: a recorder writing files,
+// or a test looking at frames.
+
+#include "platform/d3d9/WindowPresenter.h"
+
+class FrameSink {
+public:
+    virtual ~FrameSink() = default;
+    virtual void frame(HWND window, const FrameView& frame) = 0;
+};

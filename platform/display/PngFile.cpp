@@ -1,0 +1,54 @@
+#include "platform/display/PngFile.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <png.h>
+#include <vector>
+
+namespace {
+// The part that libpng may leave through longjmp: no objects with destructors in here.
+bool writeRows(std::FILE* file, const FrameView& frame, png_bytep row) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png == nullptr)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(frame.width),
+                 static_cast<png_uint_32>(frame.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 3);
+    png_write_info(png, info);
+    for (int y = 0; y < frame.height; ++y) {
+        const std::uint32_t* source = frame.pixels + static_cast<std::ptrdiff_t>(y) * frame.pitch;
+        for (int x = 0; x < frame.width; ++x) {
+            row[3 * x + 0] = static_cast<png_byte>(source[x] >> 16);
+            row[3 * x + 1] = static_cast<png_byte>(source[x] >> 8);
+            row[3 * x + 2] = static_cast<png_byte>(source[x]);
+        }
+        png_write_row(png, row);
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+} // namespace
+
+bool writePngFile(const char* path, const FrameView& frame) {
+    if (path == nullptr || frame.pixels == nullptr || frame.width <= 0 || frame.height <= 0 ||
+        frame.pitch < frame.width)
+        return false;
+    std::FILE* file = std::fopen(path, "wb");
+    if (file == nullptr)
+        return false;
+    std::vector<png_byte> row(static_cast<std::size_t>(frame.width) * 3);
+    bool written = writeRows(file, frame, row.data());
+    if (std::fclose(file) != 0)
+        written = false;
+    if (!written)
+        std::remove(path);
+    return written;
+}

@@ -1,0 +1,7 @@
+#pragma once
+// Writing a frame as a PNG file (8-bit RGB).
+
+#include "platform/d3d9/WindowPresenter.h"
+
+// False when the file cannot be written completely; no partial file is left behind then.
+bool writePngFile(const char* path, const FrameView& frame);

@@ -1,0 +1,371 @@
+#include "platform/display/SdlDisplay.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <SDL2/SDL_ttf.h>
+#include <X11/Xlib.h>
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "platform/display/ForeignWindow.h"
+#include "platform/display/SdlDialogPainter.h"
+#include "platform/display/SdlFonts.h"
+#include "platform/win32/WindowObject.h"
+
+namespace {
+// An X error on a foreign window means it is gone; the saver drawing in it then ends.
+bool foreignWindowGone = false;
+XErrorHandler previousErrorHandler = nullptr;
+
+int noteXError(Display* display, XErrorEvent* event) {
+    if (event->error_code == BadWindow || event->error_code == BadDrawable ||
+        event->error_code == BadMatch) {
+        foreignWindowGone = true;
+        return 0;
+    }
+    return previousErrorHandler != nullptr ? previousErrorHandler(display, event) : 0;
+}
+
+struct NativeWindow {
+    SDL_Window* sdl;
+    WindowObject* window;
+    bool foreign;
+    bool dirty;
+    bool hadFocus;
+};
+
+WPARAM virtualKey(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z)
+        return static_cast<WPARAM>('A' + (key - SDLK_a));
+    if (key >= SDLK_0 && key <= SDLK_9)
+        return static_cast<WPARAM>(key);
+    if (key >= SDLK_F1 && key <= SDLK_F12)
+        return VK_F1 + static_cast<WPARAM>(key - SDLK_F1);
+    switch (key) {
+    case SDLK_TAB:
+        return VK_TAB;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return VK_RETURN;
+    case SDLK_ESCAPE:
+        return VK_ESCAPE;
+    case SDLK_SPACE:
+        return VK_SPACE;
+    case SDLK_BACKSPACE:
+        return VK_BACK;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+        return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+        return VK_CONTROL;
+    case SDLK_LALT:
+    case SDLK_RALT:
+        return VK_MENU;
+    case SDLK_PAGEUP:
+        return VK_PRIOR;
+    case SDLK_PAGEDOWN:
+        return VK_NEXT;
+    case SDLK_HOME:
+        return VK_HOME;
+    case SDLK_END:
+        return VK_END;
+    case SDLK_LEFT:
+        return VK_LEFT;
+    case SDLK_RIGHT:
+        return VK_RIGHT;
+    case SDLK_UP:
+        return VK_UP;
+    case SDLK_DOWN:
+        return VK_DOWN;
+    default:
+        return VK_OEM_OTHER;
+    }
+}
+
+UINT buttonMessage(Uint8 button, bool down) {
+    UINT base = button == SDL_BUTTON_RIGHT    ? WM_RBUTTONDOWN
+                : button == SDL_BUTTON_MIDDLE ? WM_MBUTTONDOWN
+                                              : WM_LBUTTONDOWN;
+    return down ? base : base + 1;
+}
+
+LPARAM point(int x, int y) {
+    return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
+}
+} // namespace
+
+struct SdlDisplay::State {
+    bool open = false;
+    SdlFonts* fonts = nullptr;
+    std::vector<NativeWindow*> windows;
+
+    NativeWindow* byId(Uint32 id) {
+        SDL_Window* sdl = SDL_GetWindowFromID(id);
+        for (NativeWindow* w : windows) {
+            if (w->sdl == sdl)
+                return w;
+        }
+        return windows.empty() || id != 0 ? nullptr : windows.back();
+    }
+};
+
+SdlDisplay::SdlDisplay() : state(std::make_unique<State>()) {}
+
+SdlDisplay::~SdlDisplay() {
+    if (state->open) {
+        delete state->fonts;
+        TTF_Quit();
+        SDL_Quit();
+    }
+}
+
+bool SdlDisplay::open(std::string& why) {
+    if (state->open)
+        return true;
+    // A screen saver must not keep the screen from saving, and SIGTERM (how hosts stop their
+    // savers) should end the process as it always does.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_PING, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        why = SDL_GetError();
+        if (why.empty())
+            why = "no video driver";
+        return false;
+    }
+    if (TTF_Init() != 0) {
+        why = TTF_GetError();
+        SDL_Quit();
+        return false;
+    }
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+        previousErrorHandler = XSetErrorHandler(noteXError);
+    state->fonts = new SdlFonts();
+    state->open = true;
+    return true;
+}
+
+bool SdlDisplay::attach(WindowObject& window) {
+    const WindowPlacement& place = window.placement;
+    SDL_Window* sdl = nullptr;
+    bool foreign = false;
+    const char* title = window.text.c_str();
+    switch (place.kind) {
+    case PlacementKind::FullScreen: {
+        SDL_DisplayMode mode{};
+        SDL_GetDesktopDisplayMode(0, &mode);
+        sdl = SDL_CreateWindow(title, 0, 0, mode.w > 0 ? mode.w : 1280, mode.h > 0 ? mode.h : 1024,
+                               SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+        SDL_ShowCursor(SDL_DISABLE);
+        break;
+    }
+    case PlacementKind::Windowed:
+        sdl = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               std::max(place.width, 1), std::max(place.height, 1),
+                               SDL_WINDOW_RESIZABLE);
+        break;
+    case PlacementKind::Dialog:
+        sdl = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               std::max(window.width, 1), std::max(window.height, 1), 0);
+        break;
+    case PlacementKind::Embedded:
+    case PlacementKind::Root: {
+        unsigned long id =
+            place.kind == PlacementKind::Root ? ForeignWindow::root() : place.foreignId;
+        std::string why;
+        if (id == 0 || !ForeignWindow::exists(id, why))
+            return false;
+        sdl = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)));
+        foreign = true;
+        break;
+    }
+    }
+    if (sdl == nullptr)
+        return false;
+    if (foreign) {
+        // Hear of the foreign window's size changes and of its end.
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(sdl, &info) && info.subsystem == SDL_SYSWM_X11) {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes))
+                XSelectInput(info.info.x11.display, info.info.x11.window,
+                             attributes.your_event_mask | StructureNotifyMask);
+        }
+    } else {
+        SDL_ShowWindow(sdl);
+        SDL_RaiseWindow(sdl);
+        SDL_SetWindowInputFocus(sdl);
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(sdl, &width, &height);
+    window.width = width;
+    window.height = height;
+    auto* native = new NativeWindow{sdl, &window, foreign, true, false};
+    window.native = native;
+    state->windows.push_back(native);
+    return true;
+}
+
+void SdlDisplay::detach(WindowObject& window) {
+    auto* native = static_cast<NativeWindow*>(window.native);
+    if (native == nullptr)
+        return;
+    std::erase(state->windows, native);
+    if (native->foreign) {
+        // The window is someone else's: SDL lets go of it without destroying it.
+        SDL_SetWindowData(native->sdl, "", nullptr);
+    }
+    SDL_DestroyWindow(native->sdl);
+    if (window.placement.kind == PlacementKind::FullScreen)
+        SDL_ShowCursor(SDL_ENABLE);
+    delete native;
+    window.native = nullptr;
+}
+
+bool SdlDisplay::present(WindowObject& window, const FrameView& frame) {
+    auto* native = static_cast<NativeWindow*>(window.native);
+    if (native == nullptr)
+        return false;
+    SDL_Surface* surface = SDL_GetWindowSurface(native->sdl);
+    if (surface == nullptr)
+        return false;
+    int width = std::min(frame.width, surface->w);
+    int height = std::min(frame.height, surface->h);
+    if (SDL_MUSTLOCK(surface))
+        SDL_LockSurface(surface);
+    auto* target = static_cast<Uint8*>(surface->pixels);
+    if (width < surface->w || height < surface->h)
+        SDL_FillRect(surface, nullptr, 0);
+    if (surface->format->format == SDL_PIXELFORMAT_RGB888) {
+        for (int y = 0; y < height; ++y)
+            std::memcpy(target + static_cast<std::ptrdiff_t>(y) * surface->pitch,
+                        frame.pixels + static_cast<std::ptrdiff_t>(y) * frame.pitch,
+                        static_cast<std::size_t>(width) * 4);
+    } else {
+        SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, frame.pixels, frame.pitch * 4,
+                          surface->format->format, target, surface->pitch);
+    }
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    return SDL_UpdateWindowSurface(native->sdl) == 0;
+}
+
+void SdlDisplay::invalidate(WindowObject& window) {
+    auto* native = static_cast<NativeWindow*>(window.native);
+    if (native != nullptr)
+        native->dirty = true;
+}
+
+bool SdlDisplay::waitEvents(DWORD timeoutMs) {
+    for (NativeWindow* native : state->windows) {
+        if (native->dirty && native->window->kind == WindowKind::Dialog) {
+            native->dirty = false;
+            SdlDialogPainter(*state->fonts)
+                .paint(*native->window, SDL_GetWindowSurface(native->sdl));
+            SDL_UpdateWindowSurface(native->sdl);
+        }
+    }
+    bool posted = false;
+    auto post = [&](NativeWindow* native, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (native != nullptr)
+            posted = PostMessageA(native->window, message, wParam, lParam) != FALSE || posted;
+    };
+    if (foreignWindowGone) {
+        foreignWindowGone = false;
+        for (NativeWindow* native : state->windows) {
+            if (native->foreign)
+                post(native, WM_CLOSE, 0, 0);
+        }
+        return true;
+    }
+
+    SDL_Event event;
+    int got = 0;
+    if (timeoutMs == 0)
+        got = SDL_PollEvent(&event);
+    else if (timeoutMs == INFINITE_WAIT)
+        got = SDL_WaitEvent(&event);
+    else
+        got = SDL_WaitEventTimeout(&event, static_cast<int>(std::min<DWORD>(timeoutMs, INT_MAX)));
+    while (got != 0) {
+        switch (event.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            post(state->byId(event.key.windowID), event.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP,
+                 virtualKey(event.key.keysym.sym), 0);
+            break;
+        case SDL_MOUSEMOTION:
+            post(state->byId(event.motion.windowID), WM_MOUSEMOVE,
+                 (event.motion.state & SDL_BUTTON_LMASK) != 0 ? MK_LBUTTON : 0,
+                 point(event.motion.x, event.motion.y));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            post(state->byId(event.button.windowID),
+                 buttonMessage(event.button.button, event.type == SDL_MOUSEBUTTONDOWN),
+                 event.type == SDL_MOUSEBUTTONDOWN ? MK_LBUTTON : 0,
+                 point(event.button.x, event.button.y));
+            break;
+        case SDL_WINDOWEVENT: {
+            NativeWindow* native = state->byId(event.window.windowID);
+            if (native == nullptr)
+                break;
+            switch (event.window.event) {
+            case SDL_WINDOWEVENT_CLOSE:
+                post(native, WM_CLOSE, 0, 0);
+                break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                native->window->width = event.window.data1;
+                native->window->height = event.window.data2;
+                post(native, WM_SIZE, 0, point(event.window.data1, event.window.data2));
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                native->dirty = true;
+                posted = true; // paint before waiting again
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                native->hadFocus = true;
+                post(native, WM_ACTIVATEAPP, TRUE, 0);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                // A window that never had the focus cannot lose it.
+                if (native->hadFocus)
+                    post(native, WM_ACTIVATEAPP, FALSE, 0);
+                break;
+            default:
+                break;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        got = SDL_PollEvent(&event);
+    }
+    return posted;
+}
+
+FontMetrics SdlDisplay::fontMetrics(const char* fontName, int pointSize) {
+    return state->fonts->metrics(fontName, pointSize);
+}
+
+void SdlDisplay::textExtent(const char* fontName, int pointSize, const char* text, int maxWidth,
+                            int& width, int& height) {
+    width = 0;
+    height = 0;
+    TTF_Font* font = state->fonts->font(fontName, pointSize);
+    if (font == nullptr || text == nullptr || *text == '\0')
+        return;
+    SDL_Surface* rendered = TTF_RenderText_Blended_Wrapped(font, text, SDL_Color{0, 0, 0, 255},
+                                                           static_cast<Uint32>(maxWidth));
+    if (rendered == nullptr)
+        return;
+    width = rendered->w;
+    height = rendered->h;
+    SDL_FreeSurface(rendered);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Dialog fonts for the SDL display: found through fontconfig by name (DejaVu Sans when the
+// named family is not installed), opened with SDL_ttf at the point size on a 96 dpi screen,
+// and kept open for the life of the display.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/win32/DisplayBackend.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+class SdlFonts {
+public:
+    SdlFonts();
+    ~SdlFonts();
+    SdlFonts(const SdlFonts&) = delete;
+    SdlFonts& operator=(const SdlFonts&) = delete;
+
+    // Null when no font at all can be found.
+    TTF_Font* font(const char* name, int pointSize);
+    // The dialog base units of the font: average character width and height.
+    FontMetrics metrics(const char* name, int pointSize);
+
+private:
+    struct Entry {
+        std::string name;
+        int pointSize;
+        TTF_Font* font;
+        FontMetrics metrics;
+    };
+    std::vector<Entry> entries;
+};

@@ -1,0 +1,208 @@
+// The library's entry: the command line's mode, the saver window and its message loop, or the
+// configuration dialog.
+
+#include "platform/scrnsave/ScreenSaverMain.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+
+#include "platform/d3d9/WindowPresenter.h"
+#include "platform/display/HeadlessDisplay.h"
+#include "platform/display/SdlDisplay.h"
+#include "platform/scrnsave/CommandLine.h"
+#include "platform/scrnsave/FastForwardClock.h"
+#include "platform/scrnsave/FrameRecorder.h"
+#include "platform/scrnsave/SaverSession.h"
+#include "platform/scrnsave/ScreenSaverDisplay.h"
+#include "platform/scrnsave/ScrnSave.h"
+#include "platform/win32/DialogTemplate.h"
+#include "platform/win32/WindowCreation.h"
+#include "platform/win32/WindowSystemPresenter.h"
+
+namespace {
+DisplayBackend* installedDisplay = nullptr;
+const char* programName = "orbitalis";
+
+const char* usage =
+    "Usage: %s [MODE]\n"
+    "Shows a small solar system in motion.\n"
+    "\n"
+    "Modes (Windows style, '/' or '-', either case):\n"
+    "  (none), /c[:HANDLE]  the configuration dialog\n"
+    "  /s                   full screen; ends on a key, a click or a mouse move\n"
+    "  /p HANDLE, /l HANDLE inside the X11 window HANDLE (decimal or 0x hexadecimal)\n"
+    "  /a                   nothing (a password change on older systems)\n"
+    "Linux hosts:\n"
+    "  --window             in an ordinary resizable window; ends when closed or on Escape\n"
+    "  -root                inside XSCREENSAVER_WINDOW, or the root window (xscreensaver)\n"
+    "  -window-id ID        inside the X11 window ID (also read from XSCREENSAVER_WINDOW)\n"
+    "  --record DIR         no display: writes frames to DIR as PNG files\n"
+    "    --frames N         presented frames before the recording ends (default 300)\n"
+    "    --every K          write every Kth frame (default 10)\n"
+    "    --size WxH         frame size (default 1280x1024)\n"
+    "  --help               this text\n";
+
+void fail(const char* format, const std::string& detail) {
+    std::fprintf(stderr, "%s: ", programName);
+    std::fprintf(stderr, format, detail.c_str());
+    std::fputc('\n', stderr);
+}
+
+LRESULT CALLBACK saverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = ScreenSaverProc(window, message, wParam, lParam);
+    // However the window came to its end, the loop ends with it.
+    if (message == WM_DESTROY)
+        PostQuitMessage(0);
+    return result;
+}
+
+INT_PTR CALLBACK configureDialogAdapter(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return ScreenSaverConfigureDialog(dialog, message, wParam, lParam);
+}
+
+ModuleObject& programModule() {
+    static ModuleObject module{&programResources};
+    return module;
+}
+
+int runMessageLoop() {
+    MSG msg{};
+    while (GetMessageA(&msg, nullptr, 0, 0) != FALSE) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return static_cast<int>(msg.wParam);
+}
+
+// The saver window from WM_CREATE to WM_DESTROY; the exit code.
+int runSaver(SaverMode mode, const WindowPlacement& placement) {
+    static WindowSystemPresenter presenter;
+    setWindowPresenter(&presenter);
+    SaverSession& session = SaverSession::current();
+    session = SaverSession{};
+    session.mode = mode;
+    HWND window = createTopLevelWindow(saverWindowProc, placement);
+    if (window == nullptr) {
+        if (placement.kind == PlacementKind::Embedded) {
+            char id[32];
+            std::snprintf(id, sizeof id, "0x%lx", placement.foreignId);
+            fail("no window %s to run in", id);
+            return 2;
+        }
+        fail("%s", "the saver window could not be created");
+        return 1;
+    }
+    int exitCode = runMessageLoop();
+    // A saver that ended its own loop without its window's end gets its WM_DESTROY now.
+    if (IsWindow(window))
+        DestroyWindow(window);
+    setWindowPresenter(nullptr);
+    return exitCode;
+}
+
+int runConfiguration() {
+    if (RegisterDialogClasses(&programModule()) == FALSE)
+        return 0;
+    INT_PTR result = DialogBoxParamA(&programModule(), MAKEINTRESOURCEA(DLG_SCRNSAVECONFIGURE),
+                                     nullptr, configureDialogAdapter, 0);
+    if (result == -1) {
+        fail("%s", "the configuration dialog could not be shown");
+        return 1;
+    }
+    return 0;
+}
+
+bool makeDirectory(const std::string& dir) {
+    struct stat info {};
+    if (stat(dir.c_str(), &info) == 0)
+        return S_ISDIR(info.st_mode);
+    return mkdir(dir.c_str(), 0777) == 0;
+}
+
+int runRecording(const CommandLine& line) {
+    if (!makeDirectory(line.recordDir)) {
+        fail("cannot write frames into '%s'", line.recordDir);
+        return 1;
+    }
+    HeadlessDisplay display(line.width, line.height);
+    FrameRecorder recorder(line.recordDir, line.frames, line.every);
+    FastForwardClock clock;
+    display.setFrameSink(&recorder);
+    setDisplayBackend(&display);
+    setTickClock(&clock);
+    int exitCode =
+        runSaver(SaverMode::Record, WindowPlacement{PlacementKind::FullScreen, 0, line.width,
+                                                    line.height, "Orbitalis"});
+    setTickClock(nullptr);
+    setDisplayBackend(nullptr);
+    if (!recorder.failedPath().empty()) {
+        fail("cannot write '%s'", recorder.failedPath());
+        return 1;
+    }
+    if (exitCode == 0 && recorder.presented() < line.frames) {
+        std::fprintf(stderr, "%s: the saver ended after %d of %d frames\n", programName,
+                     recorder.presented(), line.frames);
+    }
+    return exitCode;
+}
+
+WindowPlacement placementFor(const CommandLine& line) {
+    switch (line.mode) {
+    case SaverMode::FullScreen:
+        return {PlacementKind::FullScreen, 0, 0, 0, "Orbitalis"};
+    case SaverMode::Window:
+        return {PlacementKind::Windowed, 0, 800, 600, "Orbitalis"};
+    default:
+        if (line.rootWindow)
+            return {PlacementKind::Root, 0, 0, 0, "Orbitalis"};
+        return {PlacementKind::Embedded, line.window, 0, 0, "Orbitalis"};
+    }
+}
+} // namespace
+
+void setScreenSaverDisplay(DisplayBackend* display) {
+    installedDisplay = display;
+}
+
+int screenSaverMain(int argc, char** argv) {
+    if (argc > 0 && argv[0] != nullptr && argv[0][0] != '\0') {
+        const char* slash = std::strrchr(argv[0], '/');
+        programName = slash != nullptr ? slash + 1 : argv[0];
+    }
+    CommandLine line = parseCommandLine(argc, argv, std::getenv("XSCREENSAVER_WINDOW"));
+    if (!line.error.empty()) {
+        std::fprintf(stderr, "%s: %s (try --help)\n", programName, line.error.c_str());
+        return 2;
+    }
+    switch (line.mode) {
+    case SaverMode::Help:
+        std::printf(usage, programName);
+        return 0;
+    case SaverMode::PasswordChange:
+        return 0;
+    case SaverMode::Record:
+        return runRecording(line);
+    default:
+        break;
+    }
+
+    DisplayBackend* display = installedDisplay;
+    static SdlDisplay screen;
+    if (display == nullptr) {
+        std::string why;
+        if (!screen.open(why)) {
+            fail("no display to show this mode (%s); --record DIR runs without one", why);
+            return 1;
+        }
+        display = &screen;
+    }
+    setDisplayBackend(display);
+    int exitCode = line.mode == SaverMode::Configure ? runConfiguration()
+                                                     : runSaver(line.mode, placementFor(line));
+    setDisplayBackend(nullptr);
+    return exitCode;
+}

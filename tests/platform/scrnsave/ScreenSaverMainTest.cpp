@@ -1,0 +1,215 @@
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "platform/display/HeadlessDisplay.h"
+#include "platform/scrnsave/ScreenSaverDisplay.h"
+#include "platform/scrnsave/ScreenSaverMain.h"
+#include "platform/win32/ManualTickClock.h"
+#include "platform/win32/TickClock.h"
+#include "tests/platform/scrnsave/TestSaver.h"
+
+namespace {
+HeadlessDisplay* display = nullptr;
+
+int run(std::vector<const char*> args) {
+    args.insert(args.begin(), "orbitalis");
+    std::vector<char*> argv;
+    for (const char* a : args)
+        argv.push_back(const_cast<char*>(a));
+    argv.push_back(nullptr);
+    return screenSaverMain(static_cast<int>(args.size()), argv.data());
+}
+
+class ScreenSaverMainTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        unsetenv("XSCREENSAVER_WINDOW");
+        display = &headless;
+        setScreenSaverDisplay(&headless);
+        setTickClock(&clock);
+        testSaverHooks = TestSaverHooks{};
+        testSaverHooks.closeOnTick = 20; // a saver that is not ended by input ends itself
+        testSaverLog.clear();
+    }
+    void TearDown() override {
+        setScreenSaverDisplay(nullptr);
+        setTickClock(nullptr);
+        display = nullptr;
+    }
+    HeadlessDisplay headless;
+    ManualTickClock clock;
+};
+
+using Inject = void (*)(HWND window);
+struct InputCase {
+    const char* name;
+    Inject inject;
+};
+
+const InputCase inputs[] = {
+    {"key", [](HWND w) { display->input().key(w, 'A'); }},
+    {"left button", [](HWND w) { display->input().click(w, WM_LBUTTONDOWN, 5, 5); }},
+    {"right button", [](HWND w) { display->input().click(w, WM_RBUTTONDOWN, 5, 5); }},
+    {"mouse move",
+     [](HWND w) {
+         display->input().mouseMove(w, 100, 100);
+         display->input().mouseMove(w, 110, 100);
+     }},
+    {"focus loss", [](HWND w) { display->input().focusLost(w); }},
+};
+
+TEST_F(ScreenSaverMainTest, FullScreenEndsOnInputWithCreateFirstAndDestroyLast) {
+    for (const InputCase& input : inputs) {
+        static Inject current;
+        current = input.inject;
+        testSaverHooks.onTick = [](HWND window, int tick) {
+            if (tick == 3)
+                current(window);
+        };
+        testSaverLog.clear();
+        EXPECT_EQ(run({"/s"}), 0) << input.name;
+        EXPECT_LT(testSaverTicks, 6) << input.name;
+        ASSERT_FALSE(testSaverLog.empty());
+        EXPECT_EQ(testSaverLog.front(), "CREATE") << input.name;
+        EXPECT_EQ(testSaverLog.back(), "DESTROY") << input.name;
+        EXPECT_EQ(testSaverLog[1], "SIZE 1280 1024") << input.name;
+    }
+}
+
+TEST_F(ScreenSaverMainTest, SmallMouseJitterDoesNotEndTheSaver) {
+    testSaverHooks.onTick = [](HWND window, int tick) {
+        if (tick == 3) {
+            display->input().mouseMove(window, 100, 100);
+            display->input().mouseMove(window, 104, 96);
+        }
+    };
+    EXPECT_EQ(run({"/s"}), 0);
+    EXPECT_EQ(testSaverTicks, 20);
+}
+
+TEST_F(ScreenSaverMainTest, OrdinaryWindowIgnoresInputButEndsOnEscape) {
+    testSaverHooks.onTick = [](HWND window, int tick) {
+        if (tick == 2) {
+            display->input().key(window, 'A');
+            display->input().click(window, WM_LBUTTONDOWN, 5, 5);
+            display->input().mouseMove(window, 1, 1);
+            display->input().mouseMove(window, 400, 300);
+            display->input().focusLost(window);
+        }
+        if (tick == 8)
+            display->input().key(window, VK_ESCAPE);
+    };
+    EXPECT_EQ(run({"--window"}), 0);
+    EXPECT_EQ(testSaverTicks, 8);
+    EXPECT_EQ(testSaverLog[1], "SIZE 800 600");
+}
+
+TEST_F(ScreenSaverMainTest, PreviewInAWindowThatCannotBeHadIsABadHandle) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run({"/p", "0x1234"}), 2);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("0x1234"), std::string::npos);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+    EXPECT_TRUE(testSaverLog.empty());
+}
+
+TEST_F(ScreenSaverMainTest, BadCommandLineIsOneLineAndExitTwo) {
+    for (const char* arg : {"/x", "/p", "--nope"}) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(run({arg}), 2) << arg;
+        std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(err.rfind("orbitalis: ", 0), 0u) << err;
+    }
+    EXPECT_TRUE(testSaverLog.empty());
+}
+
+TEST_F(ScreenSaverMainTest, PasswordChangeAndHelpDoNothingAndSucceed) {
+    EXPECT_EQ(run({"/a"}), 0);
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(run({"--help"}), 0);
+    std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("--record DIR"), std::string::npos);
+    EXPECT_NE(out.find("/p HANDLE"), std::string::npos);
+    EXPECT_TRUE(testSaverLog.empty());
+}
+
+TEST_F(ScreenSaverMainTest, ConfigureRegistersClassesAndRunsDialog2003UntilOk) {
+    // Tab to the check box, tick it, Tab to Ok and press it.
+    display->input().key(nullptr, VK_TAB);
+    display->input().key(nullptr, VK_SPACE);
+    display->input().key(nullptr, VK_RIGHT); // the check box ignores arrows
+    display->input().key(nullptr, VK_TAB);
+    display->input().key(nullptr, VK_SPACE);
+    EXPECT_EQ(run({}), 0);
+    EXPECT_EQ(testSaverLog,
+              (std::vector<std::string>{"REGISTER", "INIT 0", "CHECK 1", "COMMAND 103"}));
+}
+
+TEST_F(ScreenSaverMainTest, ConfigureShowsNoDialogWhenRegisteringFails) {
+    testSaverHooks.registerResult = FALSE;
+    EXPECT_EQ(run({"/c:0x99"}), 0);
+    EXPECT_EQ(testSaverLog, (std::vector<std::string>{"REGISTER"}));
+}
+
+class RecordTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testSaverHooks = TestSaverHooks{};
+        testSaverLog.clear();
+        dir = std::filesystem::temp_directory_path() /
+              ("orbitalis-record-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir;
+};
+
+TEST_F(RecordTest, WritesEveryKthFrameAndEndsAfterN) {
+    std::string path = dir.string();
+    EXPECT_EQ(run({"--record", path.c_str(), "--frames", "7", "--every", "3", "--size", "64x48"}),
+              0);
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"frame-000003.png", "frame-000006.png"}));
+    EXPECT_EQ(testSaverTicks, 7);
+    EXPECT_EQ(testSaverLog.back(), "DESTROY");
+    EXPECT_EQ(testSaverLog[1], "SIZE 64 48");
+    std::ifstream png(dir / "frame-000003.png", std::ios::binary);
+    char magic[8] = {};
+    png.read(magic, 8);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+}
+
+TEST_F(RecordTest, UnwritableDirectoryIsAnErrorWithExitOne) {
+    std::filesystem::create_directories(dir);
+    std::string file = (dir / "plain-file").string();
+    std::ofstream(file) << "x";
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run({"--record", file.c_str(), "--frames", "2"}), 1);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("plain-file"), std::string::npos);
+    EXPECT_TRUE(testSaverLog.empty());
+}
+
+TEST(NoDisplayTest, ModesThatNeedADisplayNameRecordAndExitOne) {
+    for (const char* mode : {"/s", "--window", "/c"}) {
+        EXPECT_EXIT(
+            {
+                unsetenv("DISPLAY");
+                unsetenv("WAYLAND_DISPLAY");
+                setenv("SDL_VIDEODRIVER", "x11", 1);
+                std::exit(run({mode}));
+            },
+            ::testing::ExitedWithCode(1), "orbitalis: no display.*--record DIR")
+            << mode;
+    }
+}
+} // namespace
