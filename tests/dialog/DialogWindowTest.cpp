@@ -54,6 +54,7 @@ bool xdotool(const std::string& arguments) {
 // The program under test, started in a directory and waited for or ended at the end.
 class Program {
 public:
+    // No argument when `argument` is empty.
     Program(const std::string& path, const std::string& argument, const std::string& directory) {
         std::fflush(nullptr);
         pid = fork();
@@ -61,7 +62,11 @@ public:
             if (chdir(directory.c_str()) != 0) {
                 _exit(126);
             }
-            execl(path.c_str(), path.c_str(), argument.c_str(), static_cast<char*>(nullptr));
+            if (argument.empty()) {
+                execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+            } else {
+                execl(path.c_str(), path.c_str(), argument.c_str(), static_cast<char*>(nullptr));
+            }
             _exit(127);
         }
     }
@@ -167,6 +172,20 @@ bool takeScreenshot(const std::string& window, const std::string& path, Screensh
            shot.load(path);
 }
 
+// Screenshots taken until one satisfies `ready` or the timeout passes; the last one is kept.
+template <typename Ready>
+bool screenshotWhen(const std::string& window, const std::string& path, Screenshot& shot,
+                    Ready ready) {
+    auto deadline = std::chrono::steady_clock::now() + 5s;
+    do {
+        if (takeScreenshot(window, path, shot) && ready(shot)) {
+            return true;
+        }
+        std::this_thread::sleep_for(100ms);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
 bool uniform(const std::vector<unsigned>& pixels) {
     for (unsigned pixel : pixels) {
         if (pixel != pixels.front()) {
@@ -254,7 +273,6 @@ TEST_F(DialogWindowTest, DraggingATrackbarAndClickingOkStoresTheNewValue) {
     Program program(ORBITALIS_DIALOG_PROGRAM, "/c", directory);
     std::string window = findWindow("Dialogmo", 10s);
     ASSERT_FALSE(window.empty()) << "no window titled Dialogmo appeared";
-    std::this_thread::sleep_for(300ms); // let the first frame reach the screen
 
     DialogLayout layout(windowSize(window));
     ASSERT_TRUE(layout.plausible());
@@ -262,7 +280,11 @@ TEST_F(DialogWindowTest, DraggingATrackbarAndClickingOkStoresTheNewValue) {
     RECT starCaption = layout.control(7, 41, 130, 9);
 
     Screenshot before;
-    ASSERT_TRUE(takeScreenshot(window, directory + "/before.ppm", before));
+    // The first frame may take a moment to reach the screen.
+    screenshotWhen(window, directory + "/before.ppm", before, [&](const Screenshot& shot) {
+        return !uniform(shot.region(planetCaption)) && !uniform(shot.region(starCaption));
+    });
+    ASSERT_EQ(before.width, windowSize(window).width) << "no screenshot of the dialog";
     EXPECT_FALSE(uniform(before.region(planetCaption))) << "the planet caption shows nothing";
     EXPECT_FALSE(uniform(before.region(starCaption))) << "the star mass caption shows nothing";
 
@@ -280,10 +302,11 @@ TEST_F(DialogWindowTest, DraggingATrackbarAndClickingOkStoresTheNewValue) {
                 std::to_string(grabY));
     }
     ASSERT_TRUE(xdotool("mouseup 1"));
-    std::this_thread::sleep_for(300ms);
 
     Screenshot after;
-    ASSERT_TRUE(takeScreenshot(window, directory + "/after.ppm", after));
+    screenshotWhen(window, directory + "/after.ppm", after, [&](const Screenshot& shot) {
+        return shot.region(planetCaption) != before.region(planetCaption);
+    });
     EXPECT_FALSE(uniform(after.region(planetCaption)));
     EXPECT_NE(before.region(planetCaption), after.region(planetCaption))
         << "the planet caption did not change as the thumb moved";
@@ -300,25 +323,36 @@ TEST_F(DialogWindowTest, DraggingATrackbarAndClickingOkStoresTheNewValue) {
     EXPECT_EQ(settingsText(), "100 1000 1 20 100 1 0");
 }
 
-TEST_F(DialogWindowTest, EscapeAndEnterLeaveTheDialogOpenAndCancelClosesItWithoutWriting) {
+// The keyboard alone, and without an argument, which opens the dialog too.
+TEST_F(DialogWindowTest, KeyboardAloneMovesAThumbAndCancelsWhileEnterAndEscapeDoNothing) {
     {
         std::ofstream file(directory + "/settings.txt", std::ios::binary);
         file << "7 500 2.5 9 300 20 1";
     }
-    Program program(ORBITALIS_DIALOG_PROGRAM, "/c", directory);
+    Program program(ORBITALIS_DIALOG_PROGRAM, "", directory);
     std::string window = findWindow("Dialogmo", 10s);
     ASSERT_FALSE(window.empty()) << "no window titled Dialogmo appeared";
-    std::this_thread::sleep_for(300ms);
+    DialogLayout layout(windowSize(window));
+    RECT planetCaption = layout.control(7, 14, 130, 8);
+    Screenshot before;
+    screenshotWhen(window, directory + "/before.ppm", before,
+                   [&](const Screenshot& shot) { return !uniform(shot.region(planetCaption)); });
 
     ASSERT_TRUE(xdotool("windowfocus --sync " + window));
-    ASSERT_TRUE(xdotool("key --window " + window + " Escape Return"));
+    ASSERT_TRUE(xdotool("key Escape Return"));
     EXPECT_FALSE(program.waitForExit(500ms).has_value()) << "Escape or Enter closed the dialog";
 
-    DialogLayout layout(windowSize(window));
-    RECT cancel = layout.control(269, 204, 58, 19);
-    ASSERT_TRUE(xdotool("mousemove --window " + window + " " +
-                        std::to_string((cancel.left + cancel.right) / 2) + " " +
-                        std::to_string((cancel.top + cancel.bottom) / 2) + " click 1"));
+    // The focus starts on Cancel, the first tab stop; two tabs on is the planet count.
+    ASSERT_TRUE(xdotool("key Tab Tab Right Right"));
+    Screenshot moved;
+    EXPECT_TRUE(screenshotWhen(window, directory + "/moved.ppm", moved,
+                               [&](const Screenshot& shot) {
+                                   return shot.region(planetCaption) !=
+                                          before.region(planetCaption);
+                               }))
+        << "the arrow keys did not move the planet count";
+
+    ASSERT_TRUE(xdotool("key shift+Tab shift+Tab space"));
     std::optional<int> exitCode = program.waitForExit(10s);
     ASSERT_TRUE(exitCode.has_value()) << "the dialog did not close on Cancel";
     EXPECT_EQ(*exitCode, 0);
