@@ -225,6 +225,14 @@ void SdlDisplay::detach(WindowObject& window) {
         SDL_ShowCursor(SDL_ENABLE);
     delete native;
     window.native = nullptr;
+    // As when a box closes on the platform, the window beneath it gets the keyboard back.
+    for (auto it = state->windows.rbegin(); it != state->windows.rend(); ++it) {
+        if (!(*it)->foreign) {
+            SDL_RaiseWindow((*it)->sdl);
+            SDL_SetWindowInputFocus((*it)->sdl);
+            break;
+        }
+    }
 }
 
 bool SdlDisplay::present(WindowObject& window, const FrameView& frame) {

@@ -15,6 +15,8 @@ int testSaverTicks = 0;
 
 namespace {
 std::vector<std::uint32_t> pixels;
+bool insideBox = false;
+bool tickSeenInsideBox = false;
 
 void note(const std::string& line) {
     testSaverLog.push_back(line);
@@ -75,6 +77,19 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         presentFrame(window, tick);
         if (tick == 1)
             note("RUNNING");
+        if (insideBox && !tickSeenInsideBox) {
+            tickSeenInsideBox = true;
+            note("TICK IN BOX");
+        }
+        // An error box from a tick, as the program shows one: the ticks go on inside it.
+        if (tick == 3 && std::getenv("TEST_SAVER_MESSAGEBOX") != nullptr) {
+            note("BOX OPEN");
+            insideBox = true;
+            int answer =
+                MessageBoxA(nullptr, "Direct 3D was not initialized", "Error Occurred", MB_OK);
+            insideBox = false;
+            note("BOX CLOSED " + std::to_string(answer));
+        }
         if (testSaverHooks.onTick != nullptr)
             testSaverHooks.onTick(window, tick);
         if (tick == testSaverHooks.closeOnTick)

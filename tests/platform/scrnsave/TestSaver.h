@@ -2,7 +2,8 @@
 // A small saver and configuration dialog for testing the screen saver library without the
 // real program: the saver presents a moving gradient through the installed presenter on a
 // 33 ms timer; the dialog has a text, a trackbar, a check box and two buttons. Both note what
-// they see in testSaverLog, and print it when TEST_SAVER_PRINT is set.
+// they see in testSaverLog, and print it when TEST_SAVER_PRINT is set. With TEST_SAVER_MESSAGEBOX
+// set, the third tick shows a message box.
 
 #include <string>
 #include <vector>
