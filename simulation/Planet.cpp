@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "simulation/AttractorBlock.h"
 #include "simulation/PlanetSystem.h"
 
 Planet::Planet(int mass, float x, float y, float z, float velocityX, float velocityY,
@@ -16,13 +17,13 @@ void Planet::clearDisplacement() {
 
 void Planet::accumulateForces(const PlanetSystem& system, PullSplit split) {
     if (split == PullSplit::WithAngles) {
-        accumulate<PullSplit::WithAngles>(system);
+        accumulateWithAngles(system);
     } else {
-        accumulate<PullSplit::AngleFree>(system);
+        accumulateAngleFree(system);
     }
 }
 
-template <PullSplit split> void Planet::accumulate(const PlanetSystem& system) {
+void Planet::accumulateWithAngles(const PlanetSystem& system) {
     Vector3 total;
     int attractors = system.planetGravitationOn() ? system.count() : 1;
     float timeStep = system.timeStep();
@@ -35,21 +36,48 @@ template <PullSplit split> void Planet::accumulate(const PlanetSystem& system) {
         float dy = position_.y - other->position_.y;
         float dz = position_.z - other->position_.z;
         float d = std::sqrt(dx * dx + dy * dy + dz * dz);
-        float weight = static_cast<float>(other->mass_) * gravityFactor_;
-        float pull = weight / (d * d) * timeStep;
-        // Two bodies at the same place (d = 0), or so close that the pull leaves the float
-        // range, would give an infinite pull that poisons every body it reaches; such a pair
-        // adds nothing. A pull of 0 (a body gone to infinity) adds nothing either.
-        if (!(std::fabs(pull) <= FLT_MAX) || pull == 0.0f) {
+        float pull = pullBetween(static_cast<float>(other->mass_), gravityFactor_, d, timeStep);
+        if (!pullAdds(pull)) {
             continue;
         }
-        if constexpr (split == PullSplit::WithAngles) {
-            total += splitPullWithAngles(pull, dx, dy, dz);
-        } else {
-            total += splitPullAngleFree(pull, dx, dy, dz);
-        }
+        total += splitPullWithAngles(pull, dx, dy, dz);
     }
     force_ = total;
+}
+
+// The same sums with the angle-free split, a block of attractors at a time.
+void Planet::accumulateAngleFree(const PlanetSystem& system) {
+    const int attractors = system.planetGravitationOn() ? system.count() : 1;
+    Vector3 total;
+    AttractorBlock block;
+    for (int start = 0; start < attractors; start += AttractorBlock::kSize) {
+        int lanes = fillBlock(block, system, start, attractors);
+        addBlockPulls(block, lanes, position_, gravityFactor_, system.timeStep(), total);
+    }
+    force_ = total;
+}
+
+void Planet::accumulateForces(const AttractorBlock* blocks, int attractors, float timeStep) {
+    Vector3 total;
+    for (int b = 0; b * AttractorBlock::kSize < attractors; ++b) {
+        int lanes = attractors - b * AttractorBlock::kSize;
+        lanes = lanes < AttractorBlock::kSize ? lanes : AttractorBlock::kSize;
+        addBlockPulls(blocks[b], lanes, position_, gravityFactor_, timeStep, total);
+    }
+    force_ = total;
+}
+
+int Planet::fillBlock(AttractorBlock& block, const PlanetSystem& system, int start, int end) {
+    int lanes = end - start < AttractorBlock::kSize ? end - start : AttractorBlock::kSize;
+    for (int j = 0; j < lanes; ++j) {
+        const Planet& other = *system.planet(start + j);
+        block.x[j] = other.position_.x;
+        block.y[j] = other.position_.y;
+        block.z[j] = other.position_.z;
+        block.mass[j] = static_cast<float>(other.mass_);
+    }
+    block.clearFrom(lanes);
+    return lanes;
 }
 
 void Planet::integrate() {

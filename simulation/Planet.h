@@ -9,6 +9,7 @@
 #include "simulation/PullSplit.h"
 
 class PlanetSystem;
+struct AttractorBlock;
 
 class Planet {
 public:
@@ -33,11 +34,18 @@ public:
     void clearDisplacement();
     // Gathers the pull of the system's attracting bodies on this one, from their positions now.
     void accumulateForces(const PlanetSystem& system, PullSplit split = PullSplit::AngleFree);
+    // The same with the angle-free split, from the first `attractors` bodies of the system
+    // already laid out in blocks (this body among them or not).
+    void accumulateForces(const AttractorBlock* blocks, int attractors, float timeStep);
+    // Lays out bodies start to end - 1 of the system in `block`, at most a block's worth;
+    // returns how many it holds.
+    static int fillBlock(AttractorBlock& block, const PlanetSystem& system, int start, int end);
     // Applies the gathered force to the velocity, then the velocity to displacement and position.
     void integrate();
 
 private:
-    template <PullSplit split> void accumulate(const PlanetSystem& system);
+    void accumulateWithAngles(const PlanetSystem& system);
+    void accumulateAngleFree(const PlanetSystem& system);
 
     std::int32_t mass_;
     Vector3 position_;

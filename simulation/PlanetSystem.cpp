@@ -69,6 +69,7 @@ PlanetSystem::PlanetSystem(const Settings& settings, const Planet* bodies, int c
         }
     }
     findMaxMass();
+    allocateBlocks();
 }
 
 PlanetSystem::~PlanetSystem() {
@@ -76,6 +77,7 @@ PlanetSystem::~PlanetSystem() {
         delete bodies_[i];
     }
     delete[] bodies_;
+    delete[] blocks_;
 }
 
 void PlanetSystem::generate(const Settings& settings) {
@@ -137,6 +139,15 @@ void PlanetSystem::generate(const Settings& settings) {
         count_ = i + 1;
     }
     findMaxMass();
+    allocateBlocks();
+}
+
+void PlanetSystem::allocateBlocks() {
+    if (count_ > 0) {
+        // Without them the step gathers the attractors itself, more slowly.
+        blocks_ = new (std::nothrow)
+            AttractorBlock[(count_ + AttractorBlock::kSize - 1) / AttractorBlock::kSize];
+    }
 }
 
 void PlanetSystem::findMaxMass() {
@@ -152,9 +163,20 @@ void PlanetSystem::step(PullSplit split) {
     for (int i = 0; i < count_; ++i) {
         bodies_[i]->clearDisplacement();
     }
+    const bool useBlocks = split == PullSplit::AngleFree && blocks_ != nullptr;
+    const int attractors = planetGravitationOn() ? count_ : (count_ > 0 ? 1 : 0);
     for (int k = 0; static_cast<float>(k) < 1.0f / timeStep_; ++k) {
-        for (int i = 0; i < count_; ++i) {
-            bodies_[i]->accumulateForces(*this, split);
+        if (useBlocks) {
+            for (int b = 0; b * AttractorBlock::kSize < attractors; ++b) {
+                Planet::fillBlock(blocks_[b], *this, b * AttractorBlock::kSize, attractors);
+            }
+            for (int i = 0; i < count_; ++i) {
+                bodies_[i]->accumulateForces(blocks_, attractors, timeStep_);
+            }
+        } else {
+            for (int i = 0; i < count_; ++i) {
+                bodies_[i]->accumulateForces(*this, split);
+            }
         }
         for (int i = 0; i < count_; ++i) {
             bodies_[i]->integrate();

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "settings/Settings.h"
+#include "simulation/AttractorBlock.h"
 #include "simulation/Planet.h"
 #include "simulation/PullSplit.h"
 
@@ -42,10 +43,13 @@ public:
 private:
     void generate(const Settings& settings);
     void findMaxMass();
+    void allocateBlocks();
 
     std::int32_t maxMass_ = 0;
     std::int32_t count_ = 0;
     std::int32_t planetGravitation_ = 0;
     float timeStep_ = 0.2f;
     Planet** bodies_ = nullptr;
+    // The attractors' positions and masses, laid out afresh at the start of every substep.
+    AttractorBlock* blocks_ = nullptr;
 };

@@ -9,9 +9,9 @@
 //
 // splitPullWithAngles follows those formulas literally. splitPullAngleFree gives the same split
 // without trigonometry (fx = -F dx / sqrt(dx^2 + dy^2), fy = -F dy / sqrt(dx^2 + dy^2),
-// fz = -F dz / sqrt(dx^2 + dz^2) in the first case) and is what the step uses. It needs the
-// squares of the separation to stay finite; the step never asks it otherwise, as the pull over
-// such a distance is 0 and adds nothing.
+// fz = -F dz / sqrt(dx^2 + dz^2) in the first case) and is what the step uses. It needs d^2 to
+// be a finite float; the step never asks it otherwise, as the pull over a greater distance is 0
+// and adds nothing.
 
 #include <cfloat>
 #include <cmath>
@@ -19,6 +19,20 @@
 #include "math/Vector3.h"
 
 enum class PullSplit { AngleFree, WithAngles };
+
+// The pull F on a body with gravity factor `gravityFactor` from an attractor of mass `otherMass`
+// at distance d: (otherMass x gravityFactor) / (d x d) x timeStep.
+inline float pullBetween(float otherMass, float gravityFactor, float d, float timeStep) {
+    float weight = otherMass * gravityFactor;
+    return weight / (d * d) * timeStep;
+}
+
+// Whether a pull is added at all. Two bodies at the same place (d = 0), or so close that the
+// pull leaves the float range, would give an infinite pull that poisons every body it reaches;
+// such a pair adds nothing, and neither does a pull of 0 (a body gone to infinity, or of mass 0).
+inline int pullAdds(float pull) {
+    return (std::fabs(pull) <= FLT_MAX) & (pull != 0.0f);
+}
 
 inline float towards(float component, float separation) {
     return separation >= 0.0f ? -std::fabs(component) : std::fabs(component);
@@ -42,15 +56,29 @@ inline Vector3 splitPullWithAngles(float pull, float dx, float dy, float dz) {
     return Vector3(towards(fx, dx), towards(fy, dy), towards(fz, dz));
 }
 
-inline Vector3 splitPullAngleFree(float pull, float dx, float dy, float dz) {
+// The first case without angles, for a separation whose dx^2 is a normal float.
+inline Vector3 angleFreeFirstCase(float pull, float dx, float dy, float dz) {
     float dx2 = dx * dx;
-    if (dx2 < FLT_MIN) {
-        // dx = 0, or so small that its square leaves the normal float range: the rare cases
-        // take the literal path, which needs no square of dx.
+    float xy = std::sqrt(dx2 + dy * dy);
+    float xz = std::sqrt(dx2 + dz * dz);
+    // One division for both inverses. The product lies between dx^2 and d^2, both normal floats
+    // here, so it neither vanishes nor overflows.
+    float inverseBoth = 1.0f / (xy * xz);
+    float inverseXY = xz * inverseBoth;
+    float inverseXZ = xy * inverseBoth;
+    // Each ratio lies within [-1, 1], so a large pull cannot overflow on the way.
+    return Vector3(-pull * (dx * inverseXY), -pull * (dy * inverseXY), -pull * (dz * inverseXZ));
+}
+
+// Whether angleFreeFirstCase applies: dx = 0, or dx so small that its square leaves the normal
+// float range, takes the literal path, which needs no square of dx.
+inline int angleFreeApplies(float dx) {
+    return dx * dx >= FLT_MIN;
+}
+
+inline Vector3 splitPullAngleFree(float pull, float dx, float dy, float dz) {
+    if (!angleFreeApplies(dx)) {
         return splitPullWithAngles(pull, dx, dy, dz);
     }
-    // Each ratio lies within [-1, 1], so a large pull cannot overflow on the way.
-    float inverseXY = 1.0f / std::sqrt(dx2 + dy * dy);
-    float inverseXZ = 1.0f / std::sqrt(dx2 + dz * dz);
-    return Vector3(-pull * (dx * inverseXY), -pull * (dy * inverseXY), -pull * (dz * inverseXZ));
+    return angleFreeFirstCase(pull, dx, dy, dz);
 }

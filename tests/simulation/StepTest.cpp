@@ -202,4 +202,57 @@ TEST(Step, BothSplitsFollowTheSameOrbits) {
     }
 }
 
+// Forty bodies over three blocks of attractors, some sharing an x coordinate (the literal split)
+// and two sharing a place (no pull between them).
+std::vector<Planet> crowdedBodies() {
+    std::vector<Planet> bodies = {star()};
+    for (int i = 1; i < 40; ++i) {
+        float f = static_cast<float>(i);
+        float x = i % 5 == 0 ? 0.0f : (i % 7 == 0 ? 2.0f : 1.0f + 0.3f * f);
+        bodies.emplace_back(5 * i, x, std::sin(f) * 4.0f, std::cos(f) * 3.0f, 0.001f * f, 0.01f,
+                            -0.002f);
+    }
+    bodies.push_back(bodies[13]);
+    return bodies;
+}
+
+TEST(Step, TheBlockedStepAddsTheSamePullsAsEachBodyAlone) {
+    std::vector<Planet> bodies = crowdedBodies();
+    const int n = static_cast<int>(bodies.size());
+    PlanetSystem stepped(gravitation(1), bodies.data(), n);
+    PlanetSystem manual(gravitation(1), bodies.data(), n);
+    for (int tick = 0; tick < 3; ++tick) {
+        stepped.step();
+        for (int substep = 0; substep < 5; ++substep) {
+            for (int i = 0; i < n; ++i) {
+                manual.planet(i)->accumulateForces(manual);
+            }
+            for (int i = 0; i < n; ++i) {
+                manual.planet(i)->integrate();
+            }
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(stepped.planet(i)->position(), manual.planet(i)->position()) << i;
+        EXPECT_TRUE(finite(stepped.planet(i)->position())) << i;
+    }
+}
+
+TEST(Step, AngleFreeForcesMatchTheArcTangentForces) {
+    std::vector<Planet> bodies = crowdedBodies();
+    const int n = static_cast<int>(bodies.size());
+    PlanetSystem system(gravitation(1), bodies.data(), n);
+    for (int i = 0; i < n; ++i) {
+        Planet& p = *system.planet(i);
+        p.accumulateForces(system, PullSplit::WithAngles);
+        Vector3 literal = p.force();
+        p.accumulateForces(system, PullSplit::AngleFree);
+        Vector3 fast = p.force();
+        float scale = std::fabs(literal.x) + std::fabs(literal.y) + std::fabs(literal.z);
+        EXPECT_NEAR(fast.x, literal.x, 1e-5f * scale) << i;
+        EXPECT_NEAR(fast.y, literal.y, 1e-5f * scale) << i;
+        EXPECT_NEAR(fast.z, literal.z, 1e-5f * scale) << i;
+    }
+}
+
 } // namespace
