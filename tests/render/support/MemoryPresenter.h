@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/d3d9/WindowPresenter.h"
+
+// A window that keeps the last frame presented to it in memory, installed while it lives.
+class MemoryPresenter : public WindowPresenter {
+public:
+    MemoryPresenter(HWND window, int width, int height)
+        : window(window), width(width), height(height) {
+        setWindowPresenter(this);
+    }
+    MemoryPresenter(const MemoryPresenter&) = delete;
+    MemoryPresenter& operator=(const MemoryPresenter&) = delete;
+    ~MemoryPresenter() override { setWindowPresenter(nullptr); }
+
+    bool clientSize(HWND handle, int& w, int& h) override {
+        if (handle != window) {
+            return false;
+        }
+        w = width;
+        h = height;
+        return true;
+    }
+    bool present(HWND handle, const FrameView& frame) override {
+        if (handle != window) {
+            return false;
+        }
+        frameWidth = frame.width;
+        frameHeight = frame.height;
+        pixels.resize(static_cast<std::size_t>(frame.width) * frame.height);
+        for (int y = 0; y < frame.height; ++y) {
+            for (int x = 0; x < frame.width; ++x) {
+                pixels[static_cast<std::size_t>(y) * frame.width + x] =
+                    frame.pixels[static_cast<std::size_t>(y) * frame.pitch + x];
+            }
+        }
+        ++frames;
+        return true;
+    }
+
+    std::uint32_t pixel(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y) * frameWidth + x];
+    }
+
+    HWND window;
+    int width;
+    int height;
+    int frameWidth = 0;
+    int frameHeight = 0;
+    int frames = 0;
+    std::vector<std::uint32_t> pixels;
+};
