@@ -1,6 +1,5 @@
 #include "simulation/Planet.h"
 
-#include <cfloat>
 #include <cmath>
 
 #include "simulation/AttractorBlock.h"

@@ -38,8 +38,16 @@ void stepLargestSystem(benchmark::State& state, PullSplit split) {
     std::vector<Planet> bodies = largestSystem();
     Settings settings = simulationDefaults();
     settings.planetGravitation = 1;
-    PlanetSystem system(settings, bodies.data(), static_cast<int>(bodies.size()));
+    const int count = static_cast<int>(bodies.size());
+    PlanetSystem system(settings, bodies.data(), count);
+    // Every tick is measured from the same start, so that the two splits see the same orbits and
+    // no run drifts into states of its own.
     for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < count; ++i) {
+            *system.planet(i) = bodies[i];
+        }
+        state.ResumeTiming();
         system.step(split);
         benchmark::DoNotOptimize(system.planet(1)->displacementX());
         benchmark::ClobberMemory();
