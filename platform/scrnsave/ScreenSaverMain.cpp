@@ -123,6 +123,26 @@ bool makeDirectory(const std::string& dir) {
     return mkdir(dir.c_str(), 0777) == 0;
 }
 
+// A recording whose saver stops presenting would never end: after this long without a new
+// frame (on the recording's clock, where idle waits pass at once) it is given up.
+constexpr UINT recordingPatienceMs = 10000;
+
+struct RecordingWatch {
+    const FrameRecorder* recorder = nullptr;
+    int lastPresented = -1;
+    bool stalled = false;
+};
+RecordingWatch recordingWatch;
+
+void CALLBACK watchRecording(HWND, UINT, UINT_PTR, DWORD) {
+    int presented = recordingWatch.recorder->presented();
+    if (presented == recordingWatch.lastPresented && !recordingWatch.stalled) {
+        recordingWatch.stalled = true;
+        PostQuitMessage(1);
+    }
+    recordingWatch.lastPresented = presented;
+}
+
 int runRecording(const CommandLine& line) {
     if (!makeDirectory(line.recordDir)) {
         fail("cannot write frames into '%s'", line.recordDir);
@@ -134,18 +154,23 @@ int runRecording(const CommandLine& line) {
     display.setFrameSink(&recorder);
     setDisplayBackend(&display);
     setTickClock(&clock);
+    recordingWatch = RecordingWatch{&recorder, -1, false};
+    UINT_PTR watch = SetTimer(nullptr, 0, recordingPatienceMs, watchRecording);
     int exitCode =
         runSaver(SaverMode::Record, WindowPlacement{PlacementKind::FullScreen, 0, line.width,
                                                     line.height, "Orbitalis"});
+    KillTimer(nullptr, watch);
     setTickClock(nullptr);
     setDisplayBackend(nullptr);
     if (!recorder.failedPath().empty()) {
         fail("cannot write '%s'", recorder.failedPath());
         return 1;
     }
-    if (exitCode == 0 && recorder.presented() < line.frames) {
-        std::fprintf(stderr, "%s: the saver ended after %d of %d frames\n", programName,
-                     recorder.presented(), line.frames);
+    if (recorder.presented() < line.frames) {
+        std::fprintf(stderr, "%s: the saver %s after %d of %d frames\n", programName,
+                     recordingWatch.stalled ? "stopped presenting" : "ended", recorder.presented(),
+                     line.frames);
+        return 1;
     }
     return exitCode;
 }

@@ -61,6 +61,10 @@ BOOL GetMessageA(MSG* msg, HWND, UINT, UINT) {
     for (;;) {
         if (dispatchDepth == 0)
             windowRegistry().collect();
+        // Input outranks timers: a saver whose ticks take longer than their period must
+        // still hear its keys, so the backend is asked before an overdue timer is taken.
+        if (messageQueue().empty() && installedBackend != nullptr)
+            installedBackend->waitEvents(0);
         if (nextMessage(*msg, true)) {
             if (msg->message == WM_KEYDOWN && msg->wParam == VK_SHIFT)
                 shiftDown = true;

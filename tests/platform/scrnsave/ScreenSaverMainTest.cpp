@@ -15,6 +15,7 @@
 
 namespace {
 HeadlessDisplay* display = nullptr;
+ManualTickClock* ticking = nullptr;
 
 int run(std::vector<const char*> args) {
     args.insert(args.begin(), "orbitalis");
@@ -32,6 +33,7 @@ protected:
         display = &headless;
         setScreenSaverDisplay(&headless);
         setTickClock(&clock);
+        ticking = &clock;
         testSaverHooks = TestSaverHooks{};
         testSaverHooks.closeOnTick = 20; // a saver that is not ended by input ends itself
         testSaverLog.clear();
@@ -79,6 +81,16 @@ TEST_F(ScreenSaverMainTest, FullScreenEndsOnInputWithCreateFirstAndDestroyLast) 
         EXPECT_EQ(testSaverLog.back(), "DESTROY") << input.name;
         EXPECT_EQ(testSaverLog[1], "SIZE 1280 1024") << input.name;
     }
+}
+
+TEST_F(ScreenSaverMainTest, TicksSlowerThanTheirPeriodStillLetInputThrough) {
+    testSaverHooks.onTick = [](HWND window, int tick) {
+        ticking->advance(100); // every tick takes three periods: the timer is always overdue
+        if (tick == 3)
+            display->input().key(window, 'A');
+    };
+    EXPECT_EQ(run({"/s"}), 0);
+    EXPECT_LE(testSaverTicks, 4);
 }
 
 TEST_F(ScreenSaverMainTest, SmallMouseJitterDoesNotEndTheSaver) {
@@ -197,6 +209,25 @@ TEST_F(RecordTest, UnwritableDirectoryIsAnErrorWithExitOne) {
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("plain-file"), std::string::npos);
     EXPECT_TRUE(testSaverLog.empty());
+}
+
+TEST_F(RecordTest, SaverThatStopsEarlyOrNeverPresentsFailsTheRecording) {
+    std::string path = dir.string();
+    struct Case {
+        int closeOnTick;
+        bool presents;
+        const char* says;
+    };
+    for (Case c : {Case{3, true, "ended after 3 of 10 frames"},
+                   Case{0, false, "stopped presenting after 0 of 10 frames"}}) {
+        testSaverHooks.closeOnTick = c.closeOnTick;
+        testSaverHooks.presents = c.presents;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(run({"--record", path.c_str(), "--frames", "10", "--size", "32x32"}), 1);
+        std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_EQ(testSaverLog.back(), "DESTROY");
+    }
 }
 
 TEST(NoDisplayTest, ModesThatNeedADisplayNameRecordAndExitOne) {

@@ -74,7 +74,8 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         return 0;
     case WM_TIMER: {
         int tick = ++testSaverTicks;
-        presentFrame(window, tick);
+        if (testSaverHooks.presents)
+            presentFrame(window, tick);
         if (tick == 1)
             note("RUNNING");
         if (insideBox && !tickSeenInsideBox) {

@@ -23,6 +23,7 @@ struct TestSaverHooks {
     // The saver closes its own window on this tick (0: never).
     int closeOnTick = 0;
     BOOL registerResult = TRUE;
+    bool presents = true; // false: ticks come but no frame is presented
 };
 
 extern TestSaverHooks testSaverHooks;
