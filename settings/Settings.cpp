@@ -8,6 +8,19 @@
 namespace {
 
 constexpr const char* kFileName = "settings.txt";
+constexpr const char* kStagedFileName = "settings.txt.new";
+
+// Writes the seven values and closes the file; false when any of it did not reach the file.
+bool writeValues(std::FILE* file, const Settings& settings) {
+    const int written = std::fprintf(
+        file, "%d %d %g %g %d %d %d", static_cast<int>(settings.planetCount),
+        static_cast<int>(settings.starMassFactor), static_cast<double>(settings.minStartDistance),
+        static_cast<double>(settings.maxStartDistance), static_cast<int>(settings.maxPlanetMass),
+        static_cast<int>(settings.minPlanetMass), static_cast<int>(settings.planetGravitation));
+    const bool flushed = std::fflush(file) == 0;
+    const bool closed = std::fclose(file) == 0;
+    return written > 0 && flushed && closed;
+}
 
 bool isSpace(int c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -150,14 +163,27 @@ bool readSettings(Settings& settings) {
 }
 
 void writeSettings(const Settings& settings) {
-    std::FILE* file = std::fopen(kFileName, "w");
-    if (file == nullptr) {
+    // An existing file that may not be written is left as it is.
+    std::error_code error;
+    if (std::filesystem::exists(kFileName, error)) {
+        std::FILE* probe = std::fopen(kFileName, "r+");
+        if (probe == nullptr) {
+            return;
+        }
+        std::fclose(probe);
+    }
+    // The values go to a file beside it first and replace it only once they are all written, so
+    // a write that fails halfway (a full disk) cannot leave settings.txt emptied or cut short.
+    std::FILE* staged = std::fopen(kStagedFileName, "w");
+    if (staged == nullptr) {
+        // The folder takes no new file: writing in place is the only way left.
+        std::FILE* file = std::fopen(kFileName, "w");
+        if (file != nullptr) {
+            writeValues(file, settings);
+        }
         return;
     }
-    std::fprintf(
-        file, "%d %d %g %g %d %d %d", static_cast<int>(settings.planetCount),
-        static_cast<int>(settings.starMassFactor), static_cast<double>(settings.minStartDistance),
-        static_cast<double>(settings.maxStartDistance), static_cast<int>(settings.maxPlanetMass),
-        static_cast<int>(settings.minPlanetMass), static_cast<int>(settings.planetGravitation));
-    std::fclose(file);
+    if (!writeValues(staged, settings) || std::rename(kStagedFileName, kFileName) != 0) {
+        std::remove(kStagedFileName);
+    }
 }

@@ -1,9 +1,14 @@
 #include "settings/Settings.h"
 
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <limits>
 #include <string>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -176,3 +181,22 @@ TEST_F(SettingsFile, ASettingsFileThatIsADirectoryIsPresentButYieldsNothing) {
 }
 
 } // namespace
+
+// A write that fails halfway (here: a file-size limit of a few bytes, as a full disk would)
+// keeps the previous file whole and leaves no staging file behind.
+TEST_F(SettingsFile, AWriteThatFailsHalfwayKeepsThePreviousFile) {
+    ScopedWorkingDirectory::writeFile("settings.txt", "5 500 2 4 50 5 1");
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4, 4};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        writeSettings(record(100, 2000, 1.5f, 19.5f, 1000, 999, 1));
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(ScopedWorkingDirectory::readFile("settings.txt"), "5 500 2 4 50 5 1");
+    EXPECT_FALSE(std::filesystem::exists("settings.txt.new"));
+}
