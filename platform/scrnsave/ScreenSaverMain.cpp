@@ -100,6 +100,10 @@ int runSaver(SaverMode mode, const WindowPlacement& placement) {
     // A saver that ended its own loop without its window's end gets its WM_DESTROY now.
     if (IsWindow(window))
         DestroyWindow(window);
+    // What that end posted (its quit message, input still queued) belongs to no one now.
+    MSG leftover{};
+    while (PeekMessageA(&leftover, nullptr, 0, 0, PM_REMOVE) != FALSE) {
+    }
     setWindowPresenter(nullptr);
     return exitCode;
 }

@@ -17,10 +17,8 @@ bool nextMessage(MSG& msg, bool remove) {
         return remove ? queue.take(msg) : queue.front(msg);
     if (remove ? queue.takeQuit(msg) : false)
         return true;
-    DWORD now = GetTickCount();
-    if (remove)
-        return timerTable().takeDue(now, msg);
-    return timerTable().untilNext(now) == 0;
+    // Timer messages are made when they are taken; a peek that leaves them sees none.
+    return remove && timerTable().takeDue(GetTickCount(), msg);
 }
 
 void waitForMessages() {

@@ -1,0 +1,73 @@
+// A tick allocates nothing: the timer message is made, dispatched, and the frame presented
+// through the window system into the headless display without touching the heap. This test
+// binary counts every allocation of the process.
+
+#include <atomic>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <new>
+#include <vector>
+
+#include "platform/display/HeadlessDisplay.h"
+#include "platform/win32/ManualTickClock.h"
+#include "platform/win32/WindowCreation.h"
+#include "platform/win32/WindowSystemPresenter.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+std::vector<std::uint32_t> frame(32 * 24, 0x123456);
+WindowSystemPresenter presenter;
+
+LRESULT CALLBACK presentingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_TIMER) {
+        int width = 0;
+        int height = 0;
+        if (presenter.clientSize(window, width, height))
+            presenter.present(window, FrameView{frame.data(), width, height, width});
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST(TickAllocationTest, TimerTicksAndPresentsAllocateNothing) {
+    HeadlessDisplay display(32, 24);
+    ManualTickClock clock;
+    setDisplayBackend(&display);
+    setTickClock(&clock);
+    HWND window = createTopLevelWindow(presentingProc, {PlacementKind::FullScreen, 0, 0, 0, ""});
+    ASSERT_NE(window, nullptr);
+    SetTimer(window, 1, 33, nullptr);
+    MSG msg{};
+    for (int i = 0; i < 3; ++i) { // the first frame sizes the window's memory
+        GetMessageA(&msg, nullptr, 0, 0);
+        DispatchMessageA(&msg);
+    }
+    long before = allocations.load();
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_TRUE(GetMessageA(&msg, nullptr, 0, 0));
+        ASSERT_EQ(msg.message, static_cast<UINT>(WM_TIMER));
+        DispatchMessageA(&msg);
+    }
+    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(display.framesPresented(window), 203);
+    DestroyWindow(window);
+    setTickClock(nullptr);
+    setDisplayBackend(nullptr);
+}
+} // namespace
