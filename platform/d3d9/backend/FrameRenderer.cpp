@@ -108,6 +108,14 @@ void FrameRenderer::runGeometryJob(const GeometryJob& job, int worker, const Col
     JobOutput& out = outputs[std::size_t(&job - jobs.data())];
     out.triangles.clear();
     out.points.clear();
+    // Room for what the job usually makes, so that steady frames allocate nothing.
+    if (draw.type == D3DPT_POINTLIST) {
+        out.points.reserve(job.primitiveCount);
+        out.sortedPoints.reserve(job.primitiveCount);
+    } else {
+        out.triangles.reserve(job.primitiveCount + 16);
+        out.triangleBins.reserve(2 * std::size_t(job.primitiveCount) + 64);
+    }
     ShadedVertex* v = scratch.shaded;
     const LightRecord* frameLights = lights.data();
     const std::uint32_t first = job.firstPrimitive;

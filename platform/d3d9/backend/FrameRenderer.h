@@ -43,15 +43,16 @@ private:
         std::uint32_t firstPrimitive;
         std::uint32_t primitiveCount;
     };
-    // What one geometry job leaves for the bands: primitives sorted by band of rows.
-    struct JobOutput {
+    // What one geometry job leaves for the bands: primitives sorted by band of rows. Aligned to
+    // cache lines, so workers filling neighbouring outputs do not share lines.
+    struct alignas(64) JobOutput {
         std::vector<TriangleSetup> triangles;
         std::vector<std::uint32_t> triangleBins; // indices into triangles, band after band
         std::vector<PointSample> points;
         std::vector<PointSample> sortedPoints;
         std::vector<std::uint32_t> bandStart; // bandCount + 1 offsets into the bins
     };
-    struct WorkerScratch {
+    struct alignas(64) WorkerScratch {
         VertexScratch vertex;
         ShadedVertex shaded[VertexScratch::kCapacity];
         std::vector<std::uint32_t> bandCursor;

@@ -9,36 +9,29 @@ namespace {
 // Keeps 1 / (a0 + a1 d + a2 d^2) finite where a vertex sits on the light.
 constexpr float kSmallestDenominator = 1e-20f;
 
-template <bool WithDiffuse> void accumulatePoint(const LightRecord& light, const LightingRun& run) {
-    const float lx = light.x;
-    const float ly = light.y;
-    const float lz = light.z;
-    const float a0 = light.attenuation0;
-    const float a1 = light.attenuation1;
-    const float a2 = light.attenuation2;
+// The arrays are parameters, not fields, so the compiler can see that they do not overlap.
+template <bool WithDiffuse>
+__attribute__((target_clones("avx2", "default"))) void
+pointLoop(const LightRecord& light, int count, const float* __restrict px,
+          const float* __restrict py, const float* __restrict pz, const float* __restrict nx,
+          const float* __restrict ny, const float* __restrict nz, float* __restrict sumAr,
+          float* __restrict sumAg, float* __restrict sumAb, float* __restrict sumDr,
+          float* __restrict sumDg, float* __restrict sumDb) {
+    const float lx = light.x, ly = light.y, lz = light.z;
+    const float a0 = light.attenuation0, a1 = light.attenuation1, a2 = light.attenuation2;
     const float rangeSquared = light.rangeSquared;
     const float ar = light.ambient[0], ag = light.ambient[1], ab = light.ambient[2];
     const float dr = light.diffuse[0], dg = light.diffuse[1], db = light.diffuse[2];
-    float* __restrict sumAr = run.ambient[0];
-    float* __restrict sumAg = run.ambient[1];
-    float* __restrict sumAb = run.ambient[2];
-    float* __restrict sumDr = run.diffuse[0];
-    float* __restrict sumDg = run.diffuse[1];
-    float* __restrict sumDb = run.diffuse[2];
-    const float* __restrict px = run.px;
-    const float* __restrict py = run.py;
-    const float* __restrict pz = run.pz;
-    const float* __restrict nx = run.nx;
-    const float* __restrict ny = run.ny;
-    const float* __restrict nz = run.nz;
-    for (int i = 0; i < run.count; ++i) {
+    // Written without branches (every choice a select) so that it vectorises.
+    for (int i = 0; i < count; ++i) {
         const float tx = lx - px[i];
         const float ty = ly - py[i];
         const float tz = lz - pz[i];
         const float distanceSquared = tx * tx + ty * ty + tz * tz;
         const float distance = std::sqrt(distanceSquared);
-        const float denominator = a0 + a1 * distance + a2 * distanceSquared;
-        float attenuation = 1.0f / std::max(denominator, kSmallestDenominator);
+        float denominator = a0 + a1 * distance + a2 * distanceSquared;
+        denominator = denominator > kSmallestDenominator ? denominator : kSmallestDenominator;
+        float attenuation = 1.0f / denominator;
         // A NaN distance fails the comparison too, so such a vertex gets nothing.
         attenuation = distanceSquared <= rangeSquared ? attenuation : 0.0f;
         sumAr[i] += attenuation * ar;
@@ -46,13 +39,20 @@ template <bool WithDiffuse> void accumulatePoint(const LightRecord& light, const
         sumAb[i] += attenuation * ab;
         if constexpr (WithDiffuse) {
             const float normalDotTowards = nx[i] * tx + ny[i] * ty + nz[i] * tz;
-            const float lit = attenuation * normalDotTowards / std::max(distance, 1e-30f);
+            const float safeDistance = distance > 1e-30f ? distance : 1e-30f;
+            const float lit = attenuation * normalDotTowards / safeDistance;
             const float strength = lit > 0.0f ? lit : 0.0f;
             sumDr[i] += strength * dr;
             sumDg[i] += strength * dg;
             sumDb[i] += strength * db;
         }
     }
+}
+
+template <bool WithDiffuse> void accumulatePoint(const LightRecord& light, const LightingRun& run) {
+    pointLoop<WithDiffuse>(light, run.count, run.px, run.py, run.pz, run.nx, run.ny, run.nz,
+                           run.ambient[0], run.ambient[1], run.ambient[2], run.diffuse[0],
+                           run.diffuse[1], run.diffuse[2]);
 }
 
 void accumulateDirectional(const LightRecord& light, const LightingRun& run, bool withDiffuse) {

@@ -38,7 +38,11 @@ bool loadViewSpace(const DrawCommand& draw, std::uint32_t first, int count,
     bool anyNormal = false;
     for (int i = 0; i < count; ++i, source += draw.stride) {
         float p[6] = {0, 0, 0, 0, 0, 0};
-        std::memcpy(p, source, (draw.hasNormal ? 6 : 3) * sizeof(float));
+        if (draw.hasNormal) {
+            std::memcpy(p, source, 6 * sizeof(float));
+        } else {
+            std::memcpy(p, source, 3 * sizeof(float));
+        }
         scratch.px[i] = p[0] * m[0][0] + p[1] * m[1][0] + p[2] * m[2][0] + m[3][0];
         scratch.py[i] = p[0] * m[0][1] + p[1] * m[1][1] + p[2] * m[2][1] + m[3][1];
         scratch.pz[i] = p[0] * m[0][2] + p[1] * m[1][2] + p[2] * m[2][2] + m[3][2];

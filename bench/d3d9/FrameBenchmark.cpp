@@ -1,0 +1,301 @@
+// Whole frames of the saver's scene drawn with the device's own calls, in the order the system
+// makes them: per body a light, a cube of 12 triangles, a trail of 200 and 2500 particles.
+// Counters: allocations per frame (operator new calls while timing) and the lit pixel count.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <random>
+#include <tuple>
+#include <vector>
+
+#include "platform/d3d9/D3DX.h"
+#include "platform/d3d9/Direct3DCreate9.h"
+#include "platform/d3d9/WindowPresenter.h"
+
+namespace {
+
+std::atomic<long> allocations{0};
+
+} // namespace
+
+// Counting replacements of the global allocation functions; the pair is malloc and free.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+HWND benchWindow() {
+    return reinterpret_cast<HWND>(0x5000);
+}
+
+// Keeps nothing but a glance at the frame, as a window would before handing it on.
+class NullPresenter : public WindowPresenter {
+public:
+    int width = 1280;
+    int height = 1024;
+    std::uint32_t seen = 0;
+    bool clientSize(HWND, int& w, int& h) override {
+        w = width;
+        h = height;
+        return true;
+    }
+    bool present(HWND, const FrameView& frame) override {
+        seen ^= frame.pixels[std::size_t(frame.height / 2) * frame.pitch + frame.width / 2];
+        return true;
+    }
+};
+
+struct Vertex {
+    float x, y, z, nx, ny, nz;
+};
+
+struct Body {
+    float x, y, z;
+    float r, g, b;
+    IDirect3DVertexBuffer9* cube = nullptr;
+    IDirect3DVertexBuffer9* trail = nullptr;
+    IDirect3DVertexBuffer9* particles = nullptr;
+};
+
+IDirect3DVertexBuffer9* buffer(IDirect3DDevice9* device, UINT length, DWORD usage,
+                               const std::vector<Vertex>& vertices) {
+    IDirect3DVertexBuffer9* vb = nullptr;
+    device->CreateVertexBuffer(length, usage, D3DFVF_XYZ | D3DFVF_NORMAL, D3DPOOL_DEFAULT, &vb,
+                               nullptr);
+    void* data = nullptr;
+    vb->Lock(0, 0, &data, 0);
+    std::memcpy(data, vertices.data(), vertices.size() * sizeof(Vertex));
+    vb->Unlock();
+    return vb;
+}
+
+// The twelve clockwise-outward triangles of a cube, normals the unnormalised cross products.
+std::vector<Vertex> cube(float edge, float cx, float cy, float cz) {
+    const float h = edge / 2;
+    const float lo[3] = {cx - h, cy - h, cz - h}, hi[3] = {cx + h, cy + h, cz + h};
+    auto corner = [&](int i) {
+        const bool x = i == 2 || i == 3 || i == 6 || i == 7;
+        const bool y = i >= 4;
+        const bool z = i == 1 || i == 2 || i == 5 || i == 6;
+        return Vertex{x ? hi[0] : lo[0], y ? hi[1] : lo[1], z ? hi[2] : lo[2], 0, 0, 0};
+    };
+    const int order[12][3] = {{1, 0, 2}, {3, 2, 0}, {2, 3, 6}, {7, 6, 3}, {5, 1, 6}, {2, 6, 1},
+                              {7, 3, 4}, {0, 4, 3}, {0, 1, 4}, {5, 4, 1}, {6, 7, 5}, {4, 5, 7}};
+    std::vector<Vertex> out;
+    for (const auto& t : order) {
+        Vertex v[3] = {corner(t[0]), corner(t[1]), corner(t[2])};
+        const float e1[3] = {v[1].x - v[0].x, v[1].y - v[0].y, v[1].z - v[0].z};
+        const float e2[3] = {v[2].x - v[0].x, v[2].y - v[0].y, v[2].z - v[0].z};
+        const float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                            e1[0] * e2[1] - e1[1] * e2[0]};
+        for (Vertex& p : v) {
+            p.nx = n[0];
+            p.ny = n[1];
+            p.nz = n[2];
+            out.push_back(p);
+        }
+    }
+    return out;
+}
+
+// A point of the body's path, t steps behind it: an arc about the y axis through the body.
+void pathPoint(const Body& body, int t, float p[3]) {
+    const float radius = std::sqrt(body.x * body.x + body.z * body.z) + 0.01f;
+    const float angle = std::atan2(body.z, body.x) - 0.1f * float(t) / radius;
+    p[0] = radius * std::cos(angle);
+    p[1] = body.y - 0.01f * float(t);
+    p[2] = radius * std::sin(angle);
+}
+
+// 50 quads between cross-pieces along the path, each twice with both windings, normals zero.
+std::vector<Vertex> trail(const Body& body) {
+    const float w = 0.1f;
+    std::vector<Vertex> out;
+    for (int k = 0; k < 50; ++k) {
+        float a[3], b[3];
+        pathPoint(body, k + 1, a);
+        pathPoint(body, k, b);
+        const Vertex oldLo{a[0] - w, a[1] - w, a[2] - w, 0, 0, 0};
+        const Vertex oldHi{a[0] + w, a[1] + w, a[2] + w, 0, 0, 0};
+        const Vertex newLo{b[0] - w, b[1] - w, b[2] - w, 0, 0, 0};
+        const Vertex newHi{b[0] + w, b[1] + w, b[2] + w, 0, 0, 0};
+        for (const Vertex& v :
+             {oldLo, newHi, newLo, oldLo, oldHi, newHi, oldLo, newLo, newHi, oldLo, newHi, oldHi}) {
+            out.push_back(v);
+        }
+    }
+    return out;
+}
+
+std::vector<Vertex> particles(const Body& body, std::mt19937& random) {
+    std::uniform_real_distribution<float> offset(-0.25f, 0.25f);
+    std::uniform_int_distribution<int> step(0, 49);
+    std::vector<Vertex> out;
+    for (int i = 0; i < 2500; ++i) {
+        float p[3];
+        pathPoint(body, step(random), p);
+        out.push_back(
+            {p[0] + offset(random), p[1] + offset(random), p[2] + offset(random), 0, 0, 0});
+    }
+    return out;
+}
+
+class Scene {
+public:
+    Scene(int bodyCount, int windowWidth, int windowHeight) {
+        presenter.width = windowWidth;
+        presenter.height = windowHeight;
+        setWindowPresenter(&presenter);
+        direct3D = Direct3DCreate9(D3D_SDK_VERSION);
+        D3DPRESENT_PARAMETERS p{};
+        p.BackBufferWidth = 1280;
+        p.BackBufferHeight = 1024;
+        p.BackBufferFormat = D3DFMT_X8R8G8B8;
+        p.SwapEffect = D3DSWAPEFFECT_FLIP;
+        p.Windowed = TRUE;
+        p.EnableAutoDepthStencil = TRUE;
+        p.AutoDepthStencilFormat = D3DFMT_D16;
+        direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, benchWindow(),
+                               D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &device);
+        device->SetRenderState(D3DRS_LIGHTING, TRUE);
+        device->CreateDepthStencilSurface(1024, 1024, D3DFMT_D16, D3DMULTISAMPLE_NONE, 0, TRUE,
+                                          &depth, nullptr);
+        device->SetDepthStencilSurface(depth);
+        device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+
+        std::mt19937 random(1234);
+        std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+        std::uniform_real_distribution<float> colour(0.0f, 1.0f);
+        for (int i = 0; i < bodyCount; ++i) {
+            Body body{0, 0, 0, 1.0f, 1.0f, 0.8f};
+            while (i > 0) {
+                body.x = 10 * unit(random);
+                body.y = 10 * unit(random);
+                body.z = 10 * unit(random);
+                const float d = std::sqrt(body.x * body.x + body.y * body.y + body.z * body.z);
+                if (d >= 1.0f && d <= 10.0f) {
+                    body.r = colour(random);
+                    body.g = colour(random);
+                    body.b = colour(random);
+                    break;
+                }
+            }
+            const float edge = i == 0 ? 0.5f : 0.1f + 0.4f * colour(random);
+            body.cube = buffer(device, 16 * 72, 0, cube(edge, body.x, body.y, body.z));
+            body.trail = buffer(device, 204 * 72, 0, trail(body));
+            body.particles = buffer(device, 2500 * 24, D3DUSAGE_POINTS, particles(body, random));
+            bodies.push_back(body);
+        }
+    }
+
+    ~Scene() {
+        device->Release();
+        direct3D->Release();
+        depth->Release();
+        for (Body& body : bodies) {
+            body.cube->Release();
+            body.trail->Release();
+            body.particles->Release();
+        }
+        setWindowPresenter(nullptr);
+    }
+
+    void frame(int frameCount) {
+        device->SetDepthStencilSurface(depth);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+        device->BeginScene();
+        device->SetRenderState(D3DRS_AMBIENT, 0x00202020);
+        const float theta = float(frameCount) / 200.0f;
+        const D3DXVECTOR3 eye(float(50.0 * std::cos(theta)), 3.0f, float(50.0 * std::sin(theta)));
+        const D3DXVECTOR3 at(0, 0, 0), up(0, 1, 0);
+        D3DXMATRIX view, projection;
+        D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+        device->SetTransform(D3DTS_VIEW, &view);
+        D3DXMatrixPerspectiveFovLH(&projection, 0.7853982f, 1.0f, 1.0f, 500.0f);
+        device->SetTransform(D3DTS_PROJECTION, &projection);
+        D3DMATERIAL9 material{};
+        material.Diffuse = {1, 1, 1, 1};
+        material.Ambient = {1, 1, 1, 1};
+        device->SetMaterial(&material);
+        for (std::size_t i = 0; i < bodies.size(); ++i) {
+            const Body& body = bodies[i];
+            D3DLIGHT9 light{};
+            light.Type = D3DLIGHT_POINT;
+            light.Diffuse = {body.r, body.g, body.b, 0};
+            light.Ambient = light.Diffuse;
+            light.Position = {body.x, body.y, body.z};
+            light.Range = std::log(1000.0f);
+            light.Falloff = 1.0f;
+            light.Attenuation1 = 1.0f;
+            device->SetLight(DWORD(i), &light);
+            device->LightEnable(DWORD(i), TRUE);
+            device->SetRenderState(D3DRS_LIGHTING, TRUE);
+            device->SetRenderState(D3DRS_AMBIENT, 0x00202020);
+            for (auto [vb, type, count] : {std::tuple{body.cube, D3DPT_TRIANGLELIST, 12u},
+                                           std::tuple{body.trail, D3DPT_TRIANGLELIST, 200u},
+                                           std::tuple{body.particles, D3DPT_POINTLIST, 2500u}}) {
+                device->SetStreamSource(0, vb, 0, 24);
+                device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
+                device->DrawPrimitive(type, 0, count);
+            }
+        }
+        device->EndScene();
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+    }
+
+    NullPresenter presenter;
+
+private:
+    IDirect3D9* direct3D = nullptr;
+    IDirect3DDevice9* device = nullptr;
+    IDirect3DSurface9* depth = nullptr;
+    std::vector<Body> bodies;
+};
+
+void BM_Frame(benchmark::State& state) {
+    Scene scene(int(state.range(0)), int(state.range(1)), int(state.range(2)));
+    int frameCount = 0;
+    for (int i = 0; i < 3; ++i) {
+        scene.frame(frameCount++); // the first frames size the back end's lists
+    }
+    const long before = allocations.load();
+    long frames = 0;
+    for (auto _ : state) {
+        scene.frame(frameCount++);
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = double(allocations.load() - before) / double(frames);
+    benchmark::DoNotOptimize(scene.presenter.seen);
+}
+
+} // namespace
+
+// Bodies, window width, window height: the default scene and the largest one, on a window of
+// the back buffer's size and on a 1920 x 1080 screen (Present scales).
+BENCHMARK(BM_Frame)
+    ->ArgNames({"bodies", "w", "h"})
+    ->Args({11, 1280, 1024})
+    ->Args({101, 1280, 1024})
+    ->Args({11, 1920, 1080})
+    ->Args({101, 1920, 1080})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+BENCHMARK_MAIN();
