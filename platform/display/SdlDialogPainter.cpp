@@ -44,12 +44,24 @@ public:
             fill(x + w - 1, y + i, 1, 1, black);
         }
     }
-    // Text wrapped to a width, clipped to its box; centred when asked.
-    void text(TTF_Font* font, const std::string& text, int x, int y, int w, int h, bool centre) {
-        if (font == nullptr || text.empty() || w <= 0 || h <= 0)
+    // Text wrapped to a width, clipped to its box; centred when asked. A text that does not
+    // fit (the substitute font runs wider than the dialog's own) is tried a little smaller.
+    void text(SdlFonts& fonts, const WindowObject& dialog, const std::string& text, int x, int y,
+              int w, int h, bool centre) {
+        if (text.empty() || w <= 0 || h <= 0)
             return;
-        SDL_Surface* rendered = TTF_RenderText_Blended_Wrapped(
-            font, text.c_str(), SDL_Color{0, 0, 0, 255}, static_cast<Uint32>(w));
+        SDL_Surface* rendered = nullptr;
+        for (int shrink = 0; shrink <= 2; ++shrink) {
+            TTF_Font* font = fonts.font(dialog.fontName.c_str(), dialog.pointSize, shrink);
+            if (font == nullptr)
+                break;
+            if (rendered != nullptr)
+                SDL_FreeSurface(rendered);
+            rendered = TTF_RenderText_Blended_Wrapped(font, text.c_str(), SDL_Color{0, 0, 0, 255},
+                                                      static_cast<Uint32>(w));
+            if (rendered == nullptr || rendered->h <= h)
+                break;
+        }
         if (rendered == nullptr)
             return;
         int left = centre ? x + (w - rendered->w) / 2 : x;
@@ -68,7 +80,8 @@ private:
     int originY;
 };
 
-void paintButton(Canvas& canvas, TTF_Font* font, const WindowObject& button, bool focused) {
+void paintButton(Canvas& canvas, SdlFonts& fonts, const WindowObject& dialog,
+                 const WindowObject& button, bool focused) {
     int w = button.width;
     int h = button.height;
     canvas.fill(0, 0, w, h, face);
@@ -79,12 +92,13 @@ void paintButton(Canvas& canvas, TTF_Font* font, const WindowObject& button, boo
         canvas.frame(1, 1, w - 2, h - 2, face, shadow);
     }
     int shift = button.pressed ? 1 : 0;
-    canvas.text(font, button.text, 3 + shift, 2 + shift, w - 6, h - 4, true);
+    canvas.text(fonts, dialog, button.text, 3 + shift, 2 + shift, w - 6, h - 4, true);
     if (focused)
         canvas.focus(3, 3, w - 6, h - 6);
 }
 
-void paintCheckBox(Canvas& canvas, TTF_Font* font, const WindowObject& box, bool focused) {
+void paintCheckBox(Canvas& canvas, SdlFonts& fonts, const WindowObject& dialog,
+                   const WindowObject& box, bool focused) {
     RECT square = ControlGeometry::checkBox(box);
     int size = square.right - square.left;
     canvas.fill(square.left, square.top, size, size, box.pressed ? face : white);
@@ -99,7 +113,7 @@ void paintCheckBox(Canvas& canvas, TTF_Font* font, const WindowObject& box, bool
         }
     }
     int textLeft = size + 4;
-    canvas.text(font, box.text, textLeft, 0, box.width - textLeft, box.height, false);
+    canvas.text(fonts, dialog, box.text, textLeft, 0, box.width - textLeft, box.height, false);
     if (focused)
         canvas.focus(textLeft - 2, 0, box.width - textLeft + 2, box.height);
 }
@@ -125,19 +139,18 @@ void SdlDialogPainter::paint(const WindowObject& dialog, SDL_Surface* surface) {
     if (surface == nullptr)
         return;
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, face.r, face.g, face.b));
-    TTF_Font* font = fonts.font(dialog.fontName.c_str(), dialog.pointSize);
     for (const WindowObject* control : dialog.children) {
         Canvas canvas(surface, control->x, control->y);
         bool focused = dialog.focus == control;
         switch (control->kind) {
         case WindowKind::Static:
-            canvas.text(font, control->text, 0, 0, control->width, control->height, false);
+            canvas.text(fonts, dialog, control->text, 0, 0, control->width, control->height, false);
             break;
         case WindowKind::PushButton:
-            paintButton(canvas, font, *control, focused);
+            paintButton(canvas, fonts, dialog, *control, focused);
             break;
         case WindowKind::CheckBox:
-            paintCheckBox(canvas, font, *control, focused);
+            paintCheckBox(canvas, fonts, dialog, *control, focused);
             break;
         case WindowKind::Trackbar:
             paintTrackbar(canvas, *control, focused);

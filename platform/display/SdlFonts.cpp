@@ -1,6 +1,7 @@
 #include "platform/display/SdlFonts.h"
 
 #include <SDL2/SDL_ttf.h>
+#include <algorithm>
 #include <fontconfig/fontconfig.h>
 #include <strings.h>
 
@@ -39,10 +40,10 @@ SdlFonts::~SdlFonts() {
     }
 }
 
-TTF_Font* SdlFonts::font(const char* name, int pointSize) {
+TTF_Font* SdlFonts::font(const char* name, int pointSize, int shrink) {
     std::string family = name != nullptr && *name != '\0' ? name : "MS Sans Serif";
     for (const Entry& entry : entries) {
-        if (entry.name == family && entry.pointSize == pointSize)
+        if (entry.name == family && entry.pointSize == pointSize && entry.shrink == shrink)
             return entry.font;
     }
     bool exact = false;
@@ -54,7 +55,7 @@ TTF_Font* SdlFonts::font(const char* name, int pointSize) {
             file = fallback;
     }
     // Points on a 96 dpi screen, in the pixels SDL_ttf's 72 dpi sizes mean.
-    int pixels = (pointSize * 96 + 36) / 72;
+    int pixels = std::max(6, pointSize * 96 / 72 - shrink);
     TTF_Font* opened = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), pixels);
     FontMetrics metrics{6, 13};
     if (opened != nullptr) {
@@ -64,7 +65,7 @@ TTF_Font* SdlFonts::font(const char* name, int pointSize) {
                      &height);
         metrics = FontMetrics{(width / 26 + 1) / 2, TTF_FontHeight(opened)};
     }
-    entries.push_back(Entry{family, pointSize, opened, metrics});
+    entries.push_back(Entry{family, pointSize, shrink, opened, metrics});
     return opened;
 }
 
@@ -72,7 +73,7 @@ FontMetrics SdlFonts::metrics(const char* name, int pointSize) {
     font(name, pointSize);
     std::string family = name != nullptr && *name != '\0' ? name : "MS Sans Serif";
     for (const Entry& entry : entries) {
-        if (entry.name == family && entry.pointSize == pointSize)
+        if (entry.name == family && entry.pointSize == pointSize && entry.shrink == 0)
             return entry.metrics;
     }
     return FontMetrics{6, 13};

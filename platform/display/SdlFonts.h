@@ -18,8 +18,9 @@ public:
     SdlFonts(const SdlFonts&) = delete;
     SdlFonts& operator=(const SdlFonts&) = delete;
 
-    // Null when no font at all can be found.
-    TTF_Font* font(const char* name, int pointSize);
+    // Null when no font at all can be found. shrink makes it that many pixels smaller, for
+    // a text that does not fit its box in the substitute font.
+    TTF_Font* font(const char* name, int pointSize, int shrink = 0);
     // The dialog base units of the font: average character width and height.
     FontMetrics metrics(const char* name, int pointSize);
 
@@ -27,6 +28,7 @@ private:
     struct Entry {
         std::string name;
         int pointSize;
+        int shrink;
         TTF_Font* font;
         FontMetrics metrics;
     };
