@@ -97,7 +97,7 @@ LRESULT DispatchMessageA(const MSG* msg) {
     WindowObject* window = liveWindow(msg->hwnd);
     if (msg->message == WM_TIMER && msg->lParam != 0) {
         auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
-        if (msg->hwnd != nullptr && window == nullptr)
+        if (!timerTable().hasProc(msg->hwnd, msg->wParam, proc))
             return 0;
         ++dispatchDepth;
         proc(msg->hwnd, WM_TIMER, msg->wParam, msg->time);

@@ -57,6 +57,14 @@ void TimerTable::killAll(HWND window) {
     }
 }
 
+bool TimerTable::hasProc(HWND window, UINT_PTR id, TIMERPROC proc) const {
+    for (const Timer& timer : timers) {
+        if (timer.used && timer.window == window && timer.id == id && timer.proc == proc)
+            return true;
+    }
+    return false;
+}
+
 bool TimerTable::takeDue(DWORD now, MSG& msg) {
     Timer* chosen = nullptr;
     for (Timer& timer : timers) {

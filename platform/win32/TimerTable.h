@@ -16,6 +16,9 @@ public:
     UINT_PTR set(HWND window, UINT_PTR id, UINT periodMs, TIMERPROC proc, DWORD now);
     bool kill(HWND window, UINT_PTR id);
     void killAll(HWND window);
+    // Whether this timer exists with this procedure: a WM_TIMER only calls procedures that
+    // were set, whatever a posted message's lParam holds.
+    bool hasProc(HWND window, UINT_PTR id, TIMERPROC proc) const;
     // The WM_TIMER of the timer most overdue, if any is due; it is then rescheduled.
     bool takeDue(DWORD now, MSG& msg);
     // Milliseconds until the next timer is due; INFINITE_WAIT when there is none.

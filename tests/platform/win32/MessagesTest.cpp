@@ -168,5 +168,12 @@ TEST_F(MessagesTest, TimerWithProcedureCallsItInsteadOfTheWindow) {
     pump(2);
     EXPECT_EQ(timerProcCalls, 2);
     EXPECT_TRUE(timerTicks().empty());
+    // A posted WM_TIMER calls no procedure that was not set for it.
+    MSG forged{window, WM_TIMER, 2, reinterpret_cast<LPARAM>(&timerProcCalls), 0, {0, 0}};
+    DispatchMessageA(&forged);
+    KillTimer(window, 2);
+    MSG late{window, WM_TIMER, 2, reinterpret_cast<LPARAM>(countingTimerProc), 0, {0, 0}};
+    DispatchMessageA(&late);
+    EXPECT_EQ(timerProcCalls, 2);
 }
 } // namespace
