@@ -15,6 +15,7 @@
 
 #include "platform/d3d9/D3DX.h"
 #include "platform/d3d9/Direct3DCreate9.h"
+#include "platform/d3d9/SoftwareDirect3D.h"
 #include "platform/d3d9/WindowPresenter.h"
 
 namespace {
@@ -144,26 +145,32 @@ std::vector<Vertex> trail(const Body& body) {
     return out;
 }
 
+// The ring of 2500 particles as the trail leaves it: each step 5 around its newest cross-piece
+// (spread 0.3) and 20 around the one 5 steps behind (spread 1), step after step.
 std::vector<Vertex> particles(const Body& body, std::mt19937& random) {
-    std::uniform_real_distribution<float> offset(-0.25f, 0.25f);
-    std::uniform_int_distribution<int> step(0, 49);
+    std::uniform_real_distribution<float> unit(-0.5f, 0.5f);
     std::vector<Vertex> out;
-    for (int i = 0; i < 2500; ++i) {
-        float p[3];
-        pathPoint(body, step(random), p);
-        out.push_back(
-            {p[0] + offset(random), p[1] + offset(random), p[2] + offset(random), 0, 0, 0});
+    for (int step = 0; step < 100; ++step) {
+        for (int i = 0; i < 25; ++i) {
+            const bool newest = i < 5;
+            const float spread = newest ? 0.3f : 1.0f;
+            float p[3];
+            pathPoint(body, (step / 2) + (newest ? 0 : 5), p);
+            out.push_back({p[0] + spread * unit(random), p[1] + spread * unit(random),
+                           p[2] + spread * unit(random), 0, 0, 0});
+        }
     }
     return out;
 }
 
 class Scene {
 public:
-    Scene(int bodyCount, int windowWidth, int windowHeight) {
+    Scene(int bodyCount, int windowWidth, int windowHeight, int threads) {
         presenter.width = windowWidth;
         presenter.height = windowHeight;
         setWindowPresenter(&presenter);
-        direct3D = Direct3DCreate9(D3D_SDK_VERSION);
+        direct3D =
+            threads > 0 ? new d3d9sw::SoftwareDirect3D(threads) : Direct3DCreate9(D3D_SDK_VERSION);
         D3DPRESENT_PARAMETERS p{};
         p.BackBufferWidth = 1280;
         p.BackBufferHeight = 1024;
@@ -270,9 +277,9 @@ private:
 };
 
 void BM_Frame(benchmark::State& state) {
-    Scene scene(int(state.range(0)), int(state.range(1)), int(state.range(2)));
+    Scene scene(int(state.range(0)), int(state.range(1)), int(state.range(2)), int(state.range(3)));
     int frameCount = 0;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 20; ++i) {
         scene.frame(frameCount++); // the first frames size the back end's lists
     }
     const long before = allocations.load();
@@ -287,14 +294,21 @@ void BM_Frame(benchmark::State& state) {
 
 } // namespace
 
-// Bodies, window width, window height: the default scene and the largest one, on a window of
-// the back buffer's size and on a 1920 x 1080 screen (Present scales).
+// Bodies, window width, window height, threads (0: the device's default): the default scene
+// and the largest one, on a window of the back buffer's size and on a 1920 x 1080 screen
+// (Present scales); then the largest scene with fewer threads, for comparison.
 BENCHMARK(BM_Frame)
-    ->ArgNames({"bodies", "w", "h"})
-    ->Args({11, 1280, 1024})
-    ->Args({101, 1280, 1024})
-    ->Args({11, 1920, 1080})
-    ->Args({101, 1920, 1080})
+    ->ArgNames({"bodies", "w", "h", "threads"})
+    ->Args({11, 1280, 1024, 0})
+    ->Args({101, 1280, 1024, 0})
+    ->Args({11, 1920, 1080, 0})
+    ->Args({101, 1920, 1080, 0})
+    ->Args({11, 1280, 1024, 1})
+    ->Args({101, 1280, 1024, 1})
+    ->Args({11, 1280, 1024, 4})
+    ->Args({101, 1280, 1024, 4})
+    ->Args({11, 1280, 1024, 8})
+    ->Args({101, 1280, 1024, 8})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/d3d9/backend/Clipper.h"
 #include "platform/d3d9/backend/VertexShading.h"
@@ -10,7 +11,7 @@ namespace d3d9sw {
 namespace {
 
 constexpr int kBandShift = 4; // bands of 16 rows
-constexpr std::uint32_t kPointsPerJob = 1024;
+constexpr std::uint32_t kPointsPerJob = 256;
 constexpr std::uint32_t kTrianglesPerJob = 256;
 constexpr std::uint32_t kStripPrimitivesPerJob = 1024;
 
@@ -188,26 +189,28 @@ void FrameRenderer::emitTriangle(const ShadedVertex& a, const ShadedVertex& b,
 }
 
 // A point covers the one pixel whose centre is nearest to it; points outside the view volume
-// or not finite are dropped.
+// or not finite are dropped (every comparison with a NaN fails).
 void FrameRenderer::emitPoints(const ShadedVertex* vertices, int count, const DrawCommand& draw,
                                const ColorTarget& target, JobOutput& out) {
     (void)draw;
     const float halfWidth = 0.5f * float(target.width);
     const float halfHeight = 0.5f * float(target.height);
+    const float infinity = std::numeric_limits<float>::infinity();
     for (int i = 0; i < count; ++i) {
         const ShadedVertex& v = vertices[i];
-        if (!isFinite(v) || outsidePlanes(v) != 0 || !(v.w > 0.0f)) {
+        const bool inside = v.w > 0.0f && v.w < infinity && v.x >= -v.w && v.x <= v.w &&
+                            v.y >= -v.w && v.y <= v.w && v.z >= 0.0f && v.z <= v.w;
+        if (!inside) {
             continue;
         }
         const float inverseW = 1.0f / v.w;
-        const float sx = (v.x * inverseW + 1.0f) * halfWidth;
-        const float sy = (1.0f - v.y * inverseW) * halfHeight;
-        const float z = std::clamp(v.z * inverseW, 0.0f, 1.0f);
-        const int px = int(std::floor(sx + 0.5f));
-        const int py = int(std::floor(sy + 0.5f));
-        if (px < 0 || px >= target.width || py < 0 || py >= target.height) {
+        // Both in [0, size] here, so adding a half and truncating rounds to the nearest centre.
+        const int px = int((v.x * inverseW + 1.0f) * halfWidth + 0.5f);
+        const int py = int((1.0f - v.y * inverseW) * halfHeight + 0.5f);
+        if (px >= target.width || py >= target.height) {
             continue;
         }
+        const float z = std::min(v.z * inverseW, 1.0f);
         out.points.push_back(
             {std::uint16_t(px), std::uint16_t(py), depthValue(z), packColor(v.r, v.g, v.b)});
     }

@@ -1,6 +1,9 @@
 #include "platform/d3d9/backend/VertexShading.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -14,9 +17,14 @@ float clampUnit(float value) {
 }
 
 void transformToClip(const DrawCommand& draw, std::uint32_t first, int count, ShadedVertex* out) {
-    const float(*m)[4] = draw.state.worldViewProjection.m;
-    const std::uint8_t* source = draw.vertices + std::size_t(first) * draw.stride;
-    for (int i = 0; i < count; ++i, source += draw.stride) {
+    // A local copy: the stores to out could otherwise alias the matrix and force reloads.
+    const D3DMATRIX matrix = draw.state.worldViewProjection;
+    const float(*m)[4] = matrix.m;
+    const std::uint32_t stride = draw.stride;
+    const std::uint8_t* source = draw.vertices + std::size_t(first) * stride;
+    for (int i = 0; i < count; ++i, source += stride) {
+        // The buffers of a frame are read once and are mostly not in the cache: ask early.
+        __builtin_prefetch(source + 16 * stride);
         float p[3];
         std::memcpy(p, source, sizeof p);
         ShadedVertex& v = out[i];
@@ -32,13 +40,19 @@ void transformToClip(const DrawCommand& draw, std::uint32_t first, int count, Sh
 bool loadViewSpace(const DrawCommand& draw, std::uint32_t first, int count,
                    VertexScratch& scratch) {
     const DrawState& state = draw.state;
-    const float(*m)[4] = state.worldView.m;
-    const float(*n)[3] = state.normalMatrix;
+    const D3DMATRIX matrix = state.worldView;
+    const float(*m)[4] = matrix.m;
+    float normalMatrix[3][3];
+    std::memcpy(normalMatrix, state.normalMatrix, sizeof normalMatrix);
+    const float(*n)[3] = normalMatrix;
+    const bool normalize = state.normalizeNormals;
+    const bool hasNormal = draw.hasNormal;
+    const std::uint32_t stride = draw.stride;
     const std::uint8_t* source = draw.vertices + std::size_t(first) * draw.stride;
     bool anyNormal = false;
-    for (int i = 0; i < count; ++i, source += draw.stride) {
+    for (int i = 0; i < count; ++i, source += stride) {
         float p[6] = {0, 0, 0, 0, 0, 0};
-        if (draw.hasNormal) {
+        if (hasNormal) {
             std::memcpy(p, source, 6 * sizeof(float));
         } else {
             std::memcpy(p, source, 3 * sizeof(float));
@@ -49,7 +63,7 @@ bool loadViewSpace(const DrawCommand& draw, std::uint32_t first, int count,
         float nx = p[3] * n[0][0] + p[4] * n[1][0] + p[5] * n[2][0];
         float ny = p[3] * n[0][1] + p[4] * n[1][1] + p[5] * n[2][1];
         float nz = p[3] * n[0][2] + p[4] * n[1][2] + p[5] * n[2][2];
-        if (state.normalizeNormals) {
+        if (normalize) {
             const float length = std::sqrt(nx * nx + ny * ny + nz * nz);
             if (length > 0.0f) {
                 nx /= length;
@@ -65,21 +79,37 @@ bool loadViewSpace(const DrawCommand& draw, std::uint32_t first, int count,
     return anyNormal;
 }
 
+using Lanes = float __attribute__((vector_size(16)));
+
+// Smallest and largest of values[0 .. count - 1], four lanes at a time; a NaN never replaces a
+// bound (the comparisons fail), so NaN coordinates stay out of the box.
+void bounds(const float* values, int count, float& low, float& high) {
+    const float infinity = std::numeric_limits<float>::infinity();
+    Lanes lanesLow = {infinity, infinity, infinity, infinity};
+    Lanes lanesHigh = -lanesLow;
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        Lanes v;
+        std::memcpy(&v, values + i, sizeof v);
+        lanesLow = v < lanesLow ? v : lanesLow;
+        lanesHigh = v > lanesHigh ? v : lanesHigh;
+    }
+    low = std::min({lanesLow[0], lanesLow[1], lanesLow[2], lanesLow[3]});
+    high = std::max({lanesHigh[0], lanesHigh[1], lanesHigh[2], lanesHigh[3]});
+    for (; i < count; ++i) {
+        low = values[i] < low ? values[i] : low;
+        high = values[i] > high ? values[i] : high;
+    }
+}
+
 // The lights of the draw whose reach touches the box around the run's positions.
 int selectReachingLights(const DrawState& state, const LightRecord* lights, int count,
                          VertexScratch& scratch) {
-    float low[3] = {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
-                    std::numeric_limits<float>::infinity()};
-    float high[3] = {-low[0], -low[1], -low[2]};
-    const float* axes[3] = {scratch.px, scratch.py, scratch.pz};
-    for (int axis = 0; axis < 3; ++axis) {
-        for (int i = 0; i < count; ++i) {
-            // NaN coordinates fail both comparisons and stay out of the box.
-            const float value = axes[axis][i];
-            low[axis] = value < low[axis] ? value : low[axis];
-            high[axis] = value > high[axis] ? value : high[axis];
-        }
-    }
+    float low[3];
+    float high[3];
+    bounds(scratch.px, count, low[0], high[0]);
+    bounds(scratch.py, count, low[1], high[1]);
+    bounds(scratch.pz, count, low[2], high[2]);
     int selected = 0;
     for (std::uint32_t l = 0; l < state.lightCount; ++l) {
         if (lightReachesBox(lights[state.lightFirst + l], low, high)) {
@@ -126,6 +156,12 @@ void shadeVertices(const DrawCommand& draw, const LightRecord* lights, std::uint
         std::memset(scratch.diffuse[c], 0, sizeof(float) * std::size_t(count));
     }
     const int reaching = selectReachingLights(state, lights, count, scratch);
+    static std::atomic<long> pairs{0}, verts{0}, calls{0};
+    pairs += long(reaching) * count;
+    verts += count;
+    if (++calls % 100000 == 0)
+        fprintf(stderr, "pairs/vertex %.1f lights %u\n", double(pairs) / double(verts),
+                state.lightCount);
     LightingRun run{count,
                     scratch.px,
                     scratch.py,

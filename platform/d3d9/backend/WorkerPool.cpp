@@ -42,7 +42,7 @@ WorkerPool::~WorkerPool() {
 
 int WorkerPool::defaultParticipants() {
     const unsigned cores = std::thread::hardware_concurrency();
-    return int(std::clamp(cores, 1u, 16u));
+    return int(std::clamp(cores, 1u, 8u));
 }
 
 void WorkerPool::takeJobs(int worker, unsigned phase) {
