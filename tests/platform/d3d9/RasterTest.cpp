@@ -65,6 +65,36 @@ TEST_F(RasterTest, TrianglesSharingAnEdgeCoverEachPixelOnce) {
     }
 }
 
+TEST_F(RasterTest, StripsAndFansCoverWhatTheirListsCover) {
+    const TestVertex a = at(10, 10, 0.5f), b = at(30, 10, 0.5f), c = at(30, 30, 0.5f),
+                     d = at(10, 30, 0.5f);
+    const Pixels list = coverage({a, b, c, a, c, d});
+    ASSERT_EQ(list.size(), 400u);
+    for (D3DPRIMITIVETYPE type : {D3DPT_TRIANGLESTRIP, D3DPT_TRIANGLEFAN}) {
+        // Strip a b d c: triangles (a, b, d) and (b, c, d) after the second one's winding is
+        // turned; fan a b c d: (a, b, c) and (a, c, d).
+        const std::vector<TestVertex> vertices = type == D3DPT_TRIANGLESTRIP
+                                                     ? std::vector<TestVertex>{a, b, d, c}
+                                                     : std::vector<TestVertex>{a, b, c, d};
+        beginFrame();
+        IDirect3DVertexBuffer9* buffer = makeBuffer(vertices);
+        device->SetStreamSource(0, buffer, 0, sizeof(TestVertex));
+        device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
+        ASSERT_EQ(device->DrawPrimitive(type, 0, 2), D3D_OK);
+        EXPECT_EQ(device->DrawPrimitive(type, 0, 3), D3DERR_INVALIDCALL);
+        const auto& frame = endFrame();
+        Pixels covered;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (pixel(frame, x, y) != 0) {
+                    covered.insert({x, y});
+                }
+            }
+        }
+        EXPECT_EQ(covered, list) << type;
+    }
+}
+
 TEST_F(RasterTest, CullingByWinding) {
     const TestVertex a = at(10, 10, 0.5f), b = at(30, 10, 0.5f), c = at(10, 30, 0.5f);
     const std::vector<TestVertex> clockwise = {a, b, c};
