@@ -1,9 +1,7 @@
 #include "platform/d3d9/backend/VertexShading.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -156,12 +154,6 @@ void shadeVertices(const DrawCommand& draw, const LightRecord* lights, std::uint
         std::memset(scratch.diffuse[c], 0, sizeof(float) * std::size_t(count));
     }
     const int reaching = selectReachingLights(state, lights, count, scratch);
-    static std::atomic<long> pairs{0}, verts{0}, calls{0};
-    pairs += long(reaching) * count;
-    verts += count;
-    if (++calls % 100000 == 0)
-        fprintf(stderr, "pairs/vertex %.1f lights %u\n", double(pairs) / double(verts),
-                state.lightCount);
     LightingRun run{count,
                     scratch.px,
                     scratch.py,
