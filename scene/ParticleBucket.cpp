@@ -68,6 +68,12 @@ void ParticleBucket::emit(float x, float y, float z, float spread, int count) {
             next = 0;
         }
     }
+    // Uploaded now, between frames, rather than at the draw: a lock in the middle of a frame
+    // can make the device finish the draws recorded before it. Should the lock fail, the draw
+    // tries again.
+    if (vertexBuffer != nullptr) {
+        uploadChangedPlaces();
+    }
 }
 
 bool ParticleBucket::uploadChangedPlaces() {

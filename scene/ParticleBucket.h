@@ -10,8 +10,9 @@ class Renderer;
 // where it was emitted until the ring wraps round to its place. The ring in use shrinks and grows
 // with the level of detail in steps of 50 places.
 //
-// Emitted positions are kept in memory and the range written since the last draw is uploaded in
-// one lock before the next draw; only the position bytes of a vertex are ever written.
+// Emitted positions are kept in memory, and each emission uploads the places it wrote in one lock;
+// an upload that failed is retried before the next draw, which is skipped until it succeeds.
+// Only the position bytes of a vertex are ever written.
 class ParticleBucket : public SceneObject {
 public:
     static constexpr int detailStep = 50;

@@ -62,24 +62,27 @@ TEST_F(ParticleBucketTest, DrawsWhatWasEmittedAsOnePointListOutsidePassZero) {
     }
 }
 
-TEST_F(ParticleBucketTest, UploadsOnlyTheChangedPlacesInOneLockBeforeADraw) {
+TEST_F(ParticleBucketTest, UploadsThePlacesEachEmissionWroteInOneLock) {
     ParticleBucket bucket(renderer.get(), 100);
+    std::size_t before = rig.log.size();
     bucket.emit(0, 0, 0, 1.0f, 5);
     bucket.emit(0, 0, 0, 1.0f, 20);
-    std::size_t before = rig.log.size();
-    draw(bucket);
     EXPECT_THAT(rig.callsSince(before),
-                ElementsAre("Lock vb1 0 600 0", "Unlock vb1", "SetStreamSource 0 vb1 0 24",
-                            "SetFVF 18", "DrawPrimitive 1 0 25"));
+                ElementsAre("Lock vb1 0 120 0", "Unlock vb1", "Lock vb1 120 480 0", "Unlock vb1"));
 
     before = rig.log.size();
     draw(bucket);
-    EXPECT_EQ(locksSince(before), 0);
-
-    bucket.emit(0, 0, 0, 1.0f, 3);
-    before = rig.log.size();
     draw(bucket);
-    EXPECT_EQ(rig.callsSince(before)[0], "Lock vb1 600 72 0");
+    EXPECT_EQ(locksSince(before), 0) << "nothing is locked while drawing";
+
+    // An emission that runs over the end of the ring uploads both ends at once.
+    bucket.emit(0, 0, 0, 1.0f, 70);
+    before = rig.log.size();
+    bucket.emit(0, 0, 0, 1.0f, 10);
+    EXPECT_THAT(rig.callsSince(before), ElementsAre("Lock vb1 0 2400 0", "Unlock vb1"));
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(vertexIn(*rig.buffers[0], i).position, bucket.position(i)) << i;
+    }
 }
 
 TEST_F(ParticleBucketTest, KeepsEveryParticleInsideTheBallOfItsSpread) {
@@ -217,8 +220,8 @@ TEST_F(ParticleBucketTest, AFailedFirstLockIsReportedAndLaterDrawsStillUpload) {
 
 TEST_F(ParticleBucketTest, AFailedUploadSkipsTheDrawAndIsRetried) {
     ParticleBucket bucket(renderer.get(), 100);
+    rig.buffers[0]->failLocks(2); // the emission's upload, then the first draw's retry
     bucket.emit(1, 2, 3, 0.0f, 4);
-    rig.buffers[0]->failLocks(1);
     EXPECT_TRUE(draw(bucket).empty());
     EXPECT_EQ(draw(bucket).back(), "DrawPrimitive 1 0 4");
     EXPECT_EQ(vertexIn(rig.draws.back().bytes, 3).position, (Vector3{1, 2, 3}));
