@@ -14,10 +14,16 @@ float clampUnit(float value) {
     return value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f;
 }
 
-void transformToClip(const DrawCommand& draw, std::uint32_t first, int count, ShadedVertex* out) {
-    // A local copy: the stores to out could otherwise alias the matrix and force reloads.
-    const D3DMATRIX matrix = draw.state.worldViewProjection;
-    const float(*m)[4] = matrix.m;
+// Clip-space positions into out and, when the draw is lit, view-space positions into scratch;
+// the vertex buffer is read once.
+void transformPositions(const DrawCommand& draw, std::uint32_t first, int count, ShadedVertex* out,
+                        VertexScratch& scratch) {
+    // Local copies: the stores could otherwise alias the matrices and force reloads.
+    const D3DMATRIX clip = draw.state.worldViewProjection;
+    const D3DMATRIX view = draw.state.worldView;
+    const float(*c)[4] = clip.m;
+    const float(*m)[4] = view.m;
+    const bool lit = draw.state.lighting;
     const std::uint32_t stride = draw.stride;
     const std::uint8_t* source = draw.vertices + std::size_t(first) * stride;
     for (int i = 0; i < count; ++i, source += stride) {
@@ -26,41 +32,51 @@ void transformToClip(const DrawCommand& draw, std::uint32_t first, int count, Sh
         float p[3];
         std::memcpy(p, source, sizeof p);
         ShadedVertex& v = out[i];
-        v.x = p[0] * m[0][0] + p[1] * m[1][0] + p[2] * m[2][0] + m[3][0];
-        v.y = p[0] * m[0][1] + p[1] * m[1][1] + p[2] * m[2][1] + m[3][1];
-        v.z = p[0] * m[0][2] + p[1] * m[1][2] + p[2] * m[2][2] + m[3][2];
-        v.w = p[0] * m[0][3] + p[1] * m[1][3] + p[2] * m[2][3] + m[3][3];
+        v.x = p[0] * c[0][0] + p[1] * c[1][0] + p[2] * c[2][0] + c[3][0];
+        v.y = p[0] * c[0][1] + p[1] * c[1][1] + p[2] * c[2][1] + c[3][1];
+        v.z = p[0] * c[0][2] + p[1] * c[1][2] + p[2] * c[2][2] + c[3][2];
+        v.w = p[0] * c[0][3] + p[1] * c[1][3] + p[2] * c[2][3] + c[3][3];
+        if (lit) {
+            scratch.px[i] = p[0] * m[0][0] + p[1] * m[1][0] + p[2] * m[2][0] + m[3][0];
+            scratch.py[i] = p[0] * m[0][1] + p[1] * m[1][1] + p[2] * m[2][1] + m[3][1];
+            scratch.pz[i] = p[0] * m[0][2] + p[1] * m[1][2] + p[2] * m[2][2] + m[3][2];
+        }
     }
 }
 
-// Loads view-space positions and normals into the scratch arrays; returns whether any normal is
-// non-zero (a run of zero normals needs no diffuse part).
-bool loadViewSpace(const DrawCommand& draw, std::uint32_t first, int count,
-                   VertexScratch& scratch) {
-    const DrawState& state = draw.state;
-    const D3DMATRIX matrix = state.worldView;
-    const float(*m)[4] = matrix.m;
-    float normalMatrix[3][3];
-    std::memcpy(normalMatrix, state.normalMatrix, sizeof normalMatrix);
-    const float(*n)[3] = normalMatrix;
-    const bool normalize = state.normalizeNormals;
-    const bool hasNormal = draw.hasNormal;
+// Whether any vertex of the run has a normal other than (0, 0, 0); a run of zero normals (the
+// trails and particles) needs no diffuse part.
+bool anyNormal(const DrawCommand& draw, std::uint32_t first, int count) {
+    if (!draw.hasNormal) {
+        return false;
+    }
     const std::uint32_t stride = draw.stride;
-    const std::uint8_t* source = draw.vertices + std::size_t(first) * draw.stride;
-    bool anyNormal = false;
+    const std::uint8_t* source = draw.vertices + std::size_t(first) * stride + 3 * sizeof(float);
     for (int i = 0; i < count; ++i, source += stride) {
-        float p[6] = {0, 0, 0, 0, 0, 0};
-        if (hasNormal) {
-            std::memcpy(p, source, 6 * sizeof(float));
-        } else {
-            std::memcpy(p, source, 3 * sizeof(float));
+        float n[3];
+        std::memcpy(n, source, sizeof n);
+        // A NaN counts as non-zero too.
+        if (n[0] != 0.0f || n[1] != 0.0f || n[2] != 0.0f) {
+            return true;
         }
-        scratch.px[i] = p[0] * m[0][0] + p[1] * m[1][0] + p[2] * m[2][0] + m[3][0];
-        scratch.py[i] = p[0] * m[0][1] + p[1] * m[1][1] + p[2] * m[2][1] + m[3][1];
-        scratch.pz[i] = p[0] * m[0][2] + p[1] * m[1][2] + p[2] * m[2][2] + m[3][2];
-        float nx = p[3] * n[0][0] + p[4] * n[1][0] + p[5] * n[2][0];
-        float ny = p[3] * n[0][1] + p[4] * n[1][1] + p[5] * n[2][1];
-        float nz = p[3] * n[0][2] + p[4] * n[1][2] + p[5] * n[2][2];
+    }
+    return false;
+}
+
+// View-space normals into scratch, normalised when the state asks for it.
+void loadViewNormals(const DrawCommand& draw, std::uint32_t first, int count,
+                     VertexScratch& scratch) {
+    float n[3][3];
+    std::memcpy(n, draw.state.normalMatrix, sizeof n);
+    const bool normalize = draw.state.normalizeNormals;
+    const std::uint32_t stride = draw.stride;
+    const std::uint8_t* source = draw.vertices + std::size_t(first) * stride + 3 * sizeof(float);
+    for (int i = 0; i < count; ++i, source += stride) {
+        float p[3];
+        std::memcpy(p, source, sizeof p);
+        float nx = p[0] * n[0][0] + p[1] * n[1][0] + p[2] * n[2][0];
+        float ny = p[0] * n[0][1] + p[1] * n[1][1] + p[2] * n[2][1];
+        float nz = p[0] * n[0][2] + p[1] * n[1][2] + p[2] * n[2][2];
         if (normalize) {
             const float length = std::sqrt(nx * nx + ny * ny + nz * nz);
             if (length > 0.0f) {
@@ -69,12 +85,10 @@ bool loadViewSpace(const DrawCommand& draw, std::uint32_t first, int count,
                 nz /= length;
             }
         }
-        anyNormal |= (p[3] != 0.0f) | (p[4] != 0.0f) | (p[5] != 0.0f);
         scratch.nx[i] = nx;
         scratch.ny[i] = ny;
         scratch.nz[i] = nz;
     }
-    return anyNormal;
 }
 
 using Lanes = float __attribute__((vector_size(16)));
@@ -120,7 +134,7 @@ int selectReachingLights(const DrawState& state, const LightRecord* lights, int 
 } // namespace
 
 void combineLighting(const DrawState& state, const VertexScratch& scratch, int count,
-                     ShadedVertex* out) {
+                     bool withDiffuse, ShadedVertex* out) {
     float base[3];
     for (int c = 0; c < 3; ++c) {
         base[c] = state.materialEmissive[c] + state.materialAmbient[c] * state.globalAmbient[c];
@@ -128,8 +142,9 @@ void combineLighting(const DrawState& state, const VertexScratch& scratch, int c
     for (int i = 0; i < count; ++i) {
         float rgb[3];
         for (int c = 0; c < 3; ++c) {
+            const float diffuse = withDiffuse ? scratch.diffuse[c][i] : 0.0f;
             rgb[c] = clampUnit(base[c] + state.materialAmbient[c] * scratch.ambient[c][i] +
-                               state.materialDiffuse[c] * scratch.diffuse[c][i]);
+                               state.materialDiffuse[c] * diffuse);
         }
         out[i].r = rgb[0];
         out[i].g = rgb[1];
@@ -139,7 +154,7 @@ void combineLighting(const DrawState& state, const VertexScratch& scratch, int c
 
 void shadeVertices(const DrawCommand& draw, const LightRecord* lights, std::uint32_t first,
                    int count, VertexScratch& scratch, ShadedVertex* out) {
-    transformToClip(draw, first, count, out);
+    transformPositions(draw, first, count, out, scratch);
     const DrawState& state = draw.state;
     if (!state.lighting) {
         // No vertex colour in the format: lighting off shows the default white.
@@ -148,10 +163,15 @@ void shadeVertices(const DrawCommand& draw, const LightRecord* lights, std::uint
         }
         return;
     }
-    const bool withDiffuse = loadViewSpace(draw, first, count, scratch);
+    const bool withDiffuse = anyNormal(draw, first, count);
+    if (withDiffuse) {
+        loadViewNormals(draw, first, count, scratch);
+    }
     for (int c = 0; c < 3; ++c) {
         std::memset(scratch.ambient[c], 0, sizeof(float) * std::size_t(count));
-        std::memset(scratch.diffuse[c], 0, sizeof(float) * std::size_t(count));
+        if (withDiffuse) {
+            std::memset(scratch.diffuse[c], 0, sizeof(float) * std::size_t(count));
+        }
     }
     const int reaching = selectReachingLights(state, lights, count, scratch);
     LightingRun run{count,
@@ -166,7 +186,7 @@ void shadeVertices(const DrawCommand& draw, const LightRecord* lights, std::uint
     for (int l = 0; l < reaching; ++l) {
         accumulateLight(lights[scratch.reachingLights[l]], run, withDiffuse);
     }
-    combineLighting(state, scratch, count, out);
+    combineLighting(state, scratch, count, withDiffuse, out);
 }
 
 } // namespace d3d9sw

@@ -17,8 +17,9 @@ void shadeVertices(const DrawCommand& draw, const LightRecord* lights, std::uint
                    int count, VertexScratch& scratch, ShadedVertex* out);
 
 // The colour of a vertex from the light sums: emissive + ambient x (global + lights) + diffuse x
-// lights, each channel clamped to [0, 1] (a NaN becomes 0).
+// lights, each channel clamped to [0, 1] (a NaN becomes 0). Without diffuse, the diffuse sums
+// are not read.
 void combineLighting(const DrawState& state, const VertexScratch& scratch, int count,
-                     ShadedVertex* out);
+                     bool withDiffuse, ShadedVertex* out);
 
 } // namespace d3d9sw
