@@ -77,6 +77,7 @@ void FrameRenderer::planJobs() {
     }
     if (outputs.size() < jobs.size()) {
         outputs.resize(jobs.size());
+        jobBands.resize(jobs.size());
     }
     for (auto& scratch : scratches) {
         if (scratch->vertex.reachingLights.size() < lights.size()) {
@@ -125,7 +126,7 @@ void FrameRenderer::runGeometryJob(const GeometryJob& job, int worker, const Col
     case D3DPT_POINTLIST:
         shadeVertices(draw, frameLights, first, count, scratch.vertex, v);
         emitPoints(v, count, draw, target, out);
-        binPoints(out, scratch);
+        binPoints(out, scratch, jobBands[std::size_t(&job - jobs.data())]);
         return;
     case D3DPT_TRIANGLELIST:
         shadeVertices(draw, frameLights, 3 * first, 3 * count, scratch.vertex, v);
@@ -154,7 +155,7 @@ void FrameRenderer::runGeometryJob(const GeometryJob& job, int worker, const Col
     default:
         break;
     }
-    binTriangles(out, scratch);
+    binTriangles(out, scratch, jobBands[std::size_t(&job - jobs.data())]);
 }
 
 // Trivially accepted triangles go straight to set-up; the others are clipped to the view
@@ -217,7 +218,34 @@ void FrameRenderer::emitPoints(const ShadedVertex* vertices, int count, const Dr
 }
 
 // Counting sort of the job's triangles into bands; a triangle over several bands is in each.
-void FrameRenderer::binTriangles(JobOutput& out, WorkerScratch& scratch) {
+namespace {
+
+// The first and last band with anything in it, from the bins' start offsets.
+void findBandRange(const std::vector<std::uint32_t>& bandStart, int bandCount, std::uint16_t& first,
+                   std::uint16_t& last) {
+    auto empty = [&](int band) {
+        return bandStart[std::size_t(band) + 1] == bandStart[std::size_t(band)];
+    };
+    int low = 0;
+    while (low < bandCount && empty(low)) {
+        ++low;
+    }
+    if (low == bandCount) {
+        first = 1; // first > last: nothing in any band
+        last = 0;
+        return;
+    }
+    int high = bandCount - 1;
+    while (empty(high)) {
+        --high;
+    }
+    first = std::uint16_t(low);
+    last = std::uint16_t(high);
+}
+
+} // namespace
+
+void FrameRenderer::binTriangles(JobOutput& out, WorkerScratch& scratch, BandRange& range) {
     std::uint32_t* cursor = scratch.bandCursor.data();
     std::fill(cursor, cursor + bandCount + 1, 0u);
     for (const TriangleSetup& t : out.triangles) {
@@ -231,6 +259,7 @@ void FrameRenderer::binTriangles(JobOutput& out, WorkerScratch& scratch) {
         out.bandStart[std::size_t(band) + 1] = out.bandStart[std::size_t(band)] + cursor[band + 1];
         cursor[band] = out.bandStart[std::size_t(band)];
     }
+    findBandRange(out.bandStart, bandCount, range.first, range.last);
     out.triangleBins.resize(out.bandStart[std::size_t(bandCount)]);
     for (std::uint32_t i = 0; i < out.triangles.size(); ++i) {
         const TriangleSetup& t = out.triangles[i];
@@ -240,7 +269,7 @@ void FrameRenderer::binTriangles(JobOutput& out, WorkerScratch& scratch) {
     }
 }
 
-void FrameRenderer::binPoints(JobOutput& out, WorkerScratch& scratch) {
+void FrameRenderer::binPoints(JobOutput& out, WorkerScratch& scratch, BandRange& range) {
     std::uint32_t* cursor = scratch.bandCursor.data();
     std::fill(cursor, cursor + bandCount + 1, 0u);
     for (const PointSample& p : out.points) {
@@ -252,6 +281,7 @@ void FrameRenderer::binPoints(JobOutput& out, WorkerScratch& scratch) {
         out.bandStart[std::size_t(band) + 1] = out.bandStart[std::size_t(band)] + cursor[band + 1];
         cursor[band] = out.bandStart[std::size_t(band)];
     }
+    findBandRange(out.bandStart, bandCount, range.first, range.last);
     out.sortedPoints.resize(out.points.size());
     for (const PointSample& p : out.points) {
         out.sortedPoints[cursor[p.y >> kBandShift]++] = p;
@@ -302,6 +332,9 @@ void FrameRenderer::drawBand(const DrawCommand& draw, int band, int top, int bot
     const DepthMode depth = depthModeOf(draw.state);
     const bool points = draw.type == D3DPT_POINTLIST;
     for (std::uint32_t j = draw.jobFirst; j < draw.jobFirst + draw.jobCount; ++j) {
+        if (band < jobBands[j].first || band > jobBands[j].last) {
+            continue;
+        }
         const JobOutput& out = outputs[j];
         const std::uint32_t begin = out.bandStart[std::size_t(band)];
         const std::uint32_t end = out.bandStart[std::size_t(band) + 1];

@@ -52,6 +52,12 @@ private:
         std::vector<PointSample> sortedPoints;
         std::vector<std::uint32_t> bandStart; // bandCount + 1 offsets into the bins
     };
+    // The bands a job's output touches, kept apart from the outputs so that a band can skip
+    // the jobs that miss it without touching them.
+    struct BandRange {
+        std::uint16_t first;
+        std::uint16_t last; // first > last: no band
+    };
     struct alignas(64) WorkerScratch {
         VertexScratch vertex;
         ShadedVertex shaded[VertexScratch::kCapacity];
@@ -64,8 +70,8 @@ private:
                       const DrawCommand& draw, const ColorTarget& target, JobOutput& out);
     void emitPoints(const ShadedVertex* vertices, int count, const DrawCommand& draw,
                     const ColorTarget& target, JobOutput& out);
-    void binTriangles(JobOutput& out, WorkerScratch& scratch);
-    void binPoints(JobOutput& out, WorkerScratch& scratch);
+    void binTriangles(JobOutput& out, WorkerScratch& scratch, BandRange& range);
+    void binPoints(JobOutput& out, WorkerScratch& scratch, BandRange& range);
     void runBand(int band, const ColorTarget& target);
     void clearBand(const ClearCommand& clear, int top, int bottom, const ColorTarget& target);
     void drawBand(const DrawCommand& draw, int band, int top, int bottom,
@@ -77,6 +83,7 @@ private:
     std::vector<D3DRECT> rects;
     std::vector<GeometryJob> jobs;
     std::vector<JobOutput> outputs;
+    std::vector<BandRange> jobBands;
     std::vector<std::unique_ptr<WorkerScratch>> scratches;
     int bandCount = 0;
 };
