@@ -139,4 +139,24 @@ TEST_F(PlanetBodyTest, ABodyHandedToTheRendererGoesWithItAndReleasesItsThreeBuff
     // TearDown destroys the renderer and checks each buffer was released once.
 }
 
+TEST_F(PlanetBodyTest, ABodyOnARendererWithoutADeviceMakesNoBuffersAndStillMoves) {
+    ON_CALL(rig.direct3D,
+            CreateDevice(testing::_, testing::_, testing::_, testing::_, testing::_, testing::_))
+        .WillByDefault(testing::Return(D3DERR_NOTAVAILABLE));
+    auto broken = rig.makeRenderer();
+    ASSERT_EQ(broken->getDevice(), nullptr);
+    const std::size_t buffersBefore = rig.buffers.size();
+
+    PlanetBody body(broken.get(), 0.5f, 1.0f, 2.0f, 3.0f, 1000.0f, 1.0f, 1.0f, 1.0f);
+    EXPECT_EQ(traces.count("Could not create vertex buffer"), 2) << "cube and trail";
+    EXPECT_EQ(traces.count("Could not initialize ParticleBucket vertex buffer"), 1);
+    EXPECT_EQ(rig.buffers.size(), buffersBefore);
+    for (int i = 0; i < 6; ++i) {
+        body.translate(1.0f, 0.0f, 0.0f);
+    }
+    body.reduceDetail();
+    EXPECT_EQ(body.getTrail().getFilled(), 2);
+    EXPECT_THAT(body.getLight().getLight().Position, IsVector(7.0f, 2.0f, 3.0f));
+}
+
 } // namespace
