@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace d3d9sw {
 namespace {
@@ -49,7 +50,67 @@ pointLoop(const LightRecord& light, int count, const float* __restrict px,
     }
 }
 
+#if defined(__x86_64__)
+// The system's lights on the system's trails and particles: attenuation a1 d only and no
+// diffuse part. 1 / d comes from the processor's reciprocal square root refined by one Newton
+// step (relative error near 1e-7, far below an 8-bit colour step), eight vertices at a time.
+// A vertex on the light gets an infinite share, which the colour clamp turns into 1 (or 0 for a
+// channel the light does not have).
+using Floats8 = float __attribute__((vector_size(32)));
+using Ints8 = int __attribute__((vector_size(32)));
+
+__attribute__((target("avx2"))) void ambientOverDistanceAvx2(const LightRecord& light,
+                                                             const LightingRun& run) {
+    const float scale = 1.0f / light.attenuation1;
+    const Floats8 lx = Floats8{} + light.x, ly = Floats8{} + light.y, lz = Floats8{} + light.z;
+    const Floats8 rangeSquared = Floats8{} + light.rangeSquared;
+    const float colour[3] = {light.ambient[0] * scale, light.ambient[1] * scale,
+                             light.ambient[2] * scale};
+    int i = 0;
+    for (; i + 8 <= run.count; i += 8) {
+        Floats8 x, y, z;
+        std::memcpy(&x, run.px + i, sizeof x);
+        std::memcpy(&y, run.py + i, sizeof y);
+        std::memcpy(&z, run.pz + i, sizeof z);
+        const Floats8 tx = lx - x, ty = ly - y, tz = lz - z;
+        const Floats8 distanceSquared = tx * tx + ty * ty + tz * tz;
+        Floats8 inverse = __builtin_ia32_rsqrtps256(distanceSquared);
+        inverse = inverse * (1.5f - 0.5f * distanceSquared * inverse * inverse);
+        // NaN distances fail the comparison: nothing for them.
+        const Ints8 inRange = distanceSquared <= rangeSquared;
+        const Floats8 share = inRange ? inverse : Floats8{};
+        for (int c = 0; c < 3; ++c) {
+            Floats8 sum;
+            std::memcpy(&sum, run.ambient[c] + i, sizeof sum);
+            sum += share * colour[c];
+            std::memcpy(run.ambient[c] + i, &sum, sizeof sum);
+        }
+    }
+    for (; i < run.count; ++i) {
+        const float tx = light.x - run.px[i], ty = light.y - run.py[i], tz = light.z - run.pz[i];
+        const float distanceSquared = tx * tx + ty * ty + tz * tz;
+        const float share =
+            distanceSquared <= light.rangeSquared ? 1.0f / std::sqrt(distanceSquared) : 0.0f;
+        for (int c = 0; c < 3; ++c) {
+            run.ambient[c][i] += share * colour[c];
+        }
+    }
+}
+
+bool hasAvx2() {
+    static const bool supported = __builtin_cpu_supports("avx2");
+    return supported;
+}
+#endif
+
 template <bool WithDiffuse> void accumulatePoint(const LightRecord& light, const LightingRun& run) {
+#if defined(__x86_64__)
+    if (!WithDiffuse && light.attenuation0 == 0.0f && light.attenuation2 == 0.0f &&
+        light.attenuation1 > 0.0f && hasAvx2()) {
+        ambientOverDistanceAvx2(light, run);
+        return;
+    }
+#endif
     pointLoop<WithDiffuse>(light, run.count, run.px, run.py, run.pz, run.nx, run.ny, run.nz,
                            run.ambient[0], run.ambient[1], run.ambient[2], run.diffuse[0],
                            run.diffuse[1], run.diffuse[2]);

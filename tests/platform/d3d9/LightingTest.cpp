@@ -128,6 +128,54 @@ INSTANTIATE_TEST_SUITE_P(
         LightingCase{"ColoursClampToOne", 0, 0, 1, {{3, 0, 0, 0.7f, kWhite, kWhite, 6.9f}}}),
     [](const ::testing::TestParamInfo<LightingCase>& info) { return info.param.name; });
 
+// Long runs of zero normals (trails, particles) take a faster path; it must give the same sums.
+TEST_F(DeviceFixture, RunsOfZeroNormalPointsFollowTheFormula) {
+    beginFrame();
+    device->SetRenderState(D3DRS_LIGHTING, TRUE);
+    device->SetRenderState(D3DRS_AMBIENT, 0x00202020);
+    D3DMATERIAL9 material{};
+    material.Diffuse = material.Ambient = {1, 1, 1, 1};
+    device->SetMaterial(&material);
+    const D3DCOLORVALUE lights[2] = {{0.3f, 0.6f, 0.9f, 0}, {0.5f, 0.1f, 0.0f, 0}};
+    const float positions[2][3] = {{0.0f, 0.4f, 0.8f}, {-0.5f, 0.2f, 0.6f}};
+    for (DWORD l = 0; l < 2; ++l) {
+        D3DLIGHT9 light{};
+        light.Type = D3DLIGHT_POINT;
+        light.Ambient = lights[l];
+        light.Diffuse = {1, 1, 1, 0};
+        light.Position = {positions[l][0], positions[l][1], positions[l][2]};
+        light.Range = 0.9f;
+        light.Attenuation1 = 1.0f;
+        device->SetLight(l, &light);
+        device->LightEnable(l, TRUE);
+    }
+    std::vector<TestVertex> points;
+    for (int k = 0; k < 30; ++k) {
+        points.push_back(at(float(2 + 2 * k), float(10 + k), 0.5f));
+    }
+    ASSERT_EQ(draw(D3DPT_POINTLIST, points), D3D_OK);
+    const auto& frame = endFrame();
+    for (int k = 0; k < 30; ++k) {
+        const TestVertex& v = points[std::size_t(k)];
+        float channel[3] = {kGlobalAmbient, kGlobalAmbient, kGlobalAmbient};
+        for (int l = 0; l < 2; ++l) {
+            const float dx = positions[l][0] - v.x, dy = positions[l][1] - v.y,
+                        dz = positions[l][2] - v.z;
+            const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
+            if (d <= 0.9f) {
+                channel[0] += lights[l].r / d;
+                channel[1] += lights[l].g / d;
+                channel[2] += lights[l].b / d;
+            }
+        }
+        std::uint32_t expected = 0;
+        for (float c : channel) {
+            expected = (expected << 8) | std::uint32_t(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f);
+        }
+        EXPECT_LE(channelDifference(pixel(frame, 2 + 2 * k, 10 + k), expected), 1) << "point " << k;
+    }
+}
+
 TEST_F(DeviceFixture, LightingOffDrawsWhiteAndDisabledLightsDoNotShine) {
     beginFrame();
     device->SetRenderState(D3DRS_LIGHTING, TRUE);
