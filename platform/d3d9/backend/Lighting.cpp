@@ -51,48 +51,57 @@ pointLoop(const LightRecord& light, int count, const float* __restrict px,
 }
 
 #if defined(__x86_64__)
-// The system's lights on the system's trails and particles: attenuation a1 d only and no
-// diffuse part. 1 / d comes from the processor's reciprocal square root refined by one Newton
-// step (relative error near 1e-7, far below an 8-bit colour step), eight vertices at a time.
-// A vertex on the light gets an infinite share, which the colour clamp turns into 1 (or 0 for a
-// channel the light does not have).
 using Floats8 = float __attribute__((vector_size(32)));
 using Ints8 = int __attribute__((vector_size(32)));
 
-__attribute__((target("avx2"))) void ambientOverDistanceAvx2(const LightRecord& light,
-                                                             const LightingRun& run) {
-    const float scale = 1.0f / light.attenuation1;
-    const Floats8 lx = Floats8{} + light.x, ly = Floats8{} + light.y, lz = Floats8{} + light.z;
-    const Floats8 rangeSquared = Floats8{} + light.rangeSquared;
-    const float colour[3] = {light.ambient[0] * scale, light.ambient[1] * scale,
-                             light.ambient[2] * scale};
+struct SimpleLight {
+    float x, y, z, rangeSquared;
+    float colour[3]; // ambient / a1
+};
+
+// Eight vertices at a time against every light of the list, the sums kept in registers.
+// 1 / d comes from the processor's reciprocal square root refined by one Newton step (relative
+// error near 1e-7, far below an 8-bit colour step). A vertex on a light gets an infinite share,
+// which the colour clamp turns into 1 (or 0 for a channel the light does not have).
+__attribute__((target("avx2"))) void
+ambientOverDistanceAvx2(const SimpleLight* lights, int lightCount, const LightingRun& run) {
     int i = 0;
     for (; i + 8 <= run.count; i += 8) {
-        Floats8 x, y, z;
+        Floats8 x, y, z, sum[3];
         std::memcpy(&x, run.px + i, sizeof x);
         std::memcpy(&y, run.py + i, sizeof y);
         std::memcpy(&z, run.pz + i, sizeof z);
-        const Floats8 tx = lx - x, ty = ly - y, tz = lz - z;
-        const Floats8 distanceSquared = tx * tx + ty * ty + tz * tz;
-        Floats8 inverse = __builtin_ia32_rsqrtps256(distanceSquared);
-        inverse = inverse * (1.5f - 0.5f * distanceSquared * inverse * inverse);
-        // NaN distances fail the comparison: nothing for them.
-        const Ints8 inRange = distanceSquared <= rangeSquared;
-        const Floats8 share = inRange ? inverse : Floats8{};
         for (int c = 0; c < 3; ++c) {
-            Floats8 sum;
-            std::memcpy(&sum, run.ambient[c] + i, sizeof sum);
-            sum += share * colour[c];
-            std::memcpy(run.ambient[c] + i, &sum, sizeof sum);
+            std::memcpy(&sum[c], run.ambient[c] + i, sizeof sum[c]);
+        }
+        for (int l = 0; l < lightCount; ++l) {
+            const SimpleLight& light = lights[l];
+            const Floats8 tx = light.x - x, ty = light.y - y, tz = light.z - z;
+            const Floats8 distanceSquared = tx * tx + ty * ty + tz * tz;
+            Floats8 inverse = __builtin_ia32_rsqrtps256(distanceSquared);
+            inverse = inverse * (1.5f - 0.5f * distanceSquared * inverse * inverse);
+            // NaN distances fail the comparison: nothing for them.
+            const Ints8 inRange = distanceSquared <= light.rangeSquared;
+            const Floats8 share = inRange ? inverse : Floats8{};
+            sum[0] += share * light.colour[0];
+            sum[1] += share * light.colour[1];
+            sum[2] += share * light.colour[2];
+        }
+        for (int c = 0; c < 3; ++c) {
+            std::memcpy(run.ambient[c] + i, &sum[c], sizeof sum[c]);
         }
     }
     for (; i < run.count; ++i) {
-        const float tx = light.x - run.px[i], ty = light.y - run.py[i], tz = light.z - run.pz[i];
-        const float distanceSquared = tx * tx + ty * ty + tz * tz;
-        const float share =
-            distanceSquared <= light.rangeSquared ? 1.0f / std::sqrt(distanceSquared) : 0.0f;
-        for (int c = 0; c < 3; ++c) {
-            run.ambient[c][i] += share * colour[c];
+        for (int l = 0; l < lightCount; ++l) {
+            const SimpleLight& light = lights[l];
+            const float tx = light.x - run.px[i], ty = light.y - run.py[i],
+                        tz = light.z - run.pz[i];
+            const float distanceSquared = tx * tx + ty * ty + tz * tz;
+            const float share =
+                distanceSquared <= light.rangeSquared ? 1.0f / std::sqrt(distanceSquared) : 0.0f;
+            for (int c = 0; c < 3; ++c) {
+                run.ambient[c][i] += share * light.colour[c];
+            }
         }
     }
 }
@@ -104,13 +113,6 @@ bool hasAvx2() {
 #endif
 
 template <bool WithDiffuse> void accumulatePoint(const LightRecord& light, const LightingRun& run) {
-#if defined(__x86_64__)
-    if (!WithDiffuse && light.attenuation0 == 0.0f && light.attenuation2 == 0.0f &&
-        light.attenuation1 > 0.0f && hasAvx2()) {
-        ambientOverDistanceAvx2(light, run);
-        return;
-    }
-#endif
     pointLoop<WithDiffuse>(light, run.count, run.px, run.py, run.pz, run.nx, run.ny, run.nz,
                            run.ambient[0], run.ambient[1], run.ambient[2], run.diffuse[0],
                            run.diffuse[1], run.diffuse[2]);
@@ -144,6 +146,48 @@ void accumulateLight(const LightRecord& light, const LightingRun& run, bool with
     } else {
         accumulatePoint<false>(light, run);
     }
+}
+
+int accumulateAmbientLights(const LightRecord* lights, std::uint32_t* indices, int count,
+                            const LightingRun& run) {
+#if defined(__x86_64__)
+    if (!hasAvx2()) {
+        return count;
+    }
+    constexpr int kBatch = 64;
+    SimpleLight batch[kBatch];
+    int batched = 0;
+    int left = 0;
+    for (int k = 0; k < count; ++k) {
+        const LightRecord& light = lights[indices[k]];
+        const bool simple = !light.directional && light.attenuation0 == 0.0f &&
+                            light.attenuation2 == 0.0f && light.attenuation1 > 0.0f;
+        if (!simple) {
+            indices[left++] = indices[k];
+            continue;
+        }
+        const float scale = 1.0f / light.attenuation1;
+        batch[batched++] = {
+            light.x,
+            light.y,
+            light.z,
+            light.rangeSquared,
+            {light.ambient[0] * scale, light.ambient[1] * scale, light.ambient[2] * scale}};
+        if (batched == kBatch) {
+            ambientOverDistanceAvx2(batch, batched, run);
+            batched = 0;
+        }
+    }
+    if (batched > 0) {
+        ambientOverDistanceAvx2(batch, batched, run);
+    }
+    return left;
+#else
+    (void)lights;
+    (void)indices;
+    (void)run;
+    return count;
+#endif
 }
 
 bool lightReachesBox(const LightRecord& light, const float low[3], const float high[3]) {

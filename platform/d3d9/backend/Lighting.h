@@ -2,6 +2,8 @@
 // The fixed-function light sum, one light at a time over a run of view-space vertices (laid out
 // as separate arrays so the loops vectorise).
 
+#include <cstdint>
+
 #include "platform/d3d9/backend/LightRecord.h"
 
 namespace d3d9sw {
@@ -22,6 +24,12 @@ struct LightingRun {
 // Adds one light's ambient and, when withDiffuse, diffuse part to the run's sums. Normals are
 // used as given: their length scales the diffuse part. Nothing is added beyond the light's range.
 void accumulateLight(const LightRecord& light, const LightingRun& run, bool withDiffuse);
+
+// For a run without diffuse part: adds the lights among lights[indices[0 .. count - 1]] that
+// are point lights attenuating as a1 d (the system's) all at once, and moves the indices of the
+// others to the front of indices; returns how many are left for accumulateLight.
+int accumulateAmbientLights(const LightRecord* lights, std::uint32_t* indices, int count,
+                            const LightingRun& run);
 
 // False when the light cannot reach any point of the box [low, high] (a point light whose range
 // sphere misses it); such a light adds nothing to the box's vertices.

@@ -173,7 +173,7 @@ void shadeVertices(const DrawCommand& draw, const LightRecord* lights, std::uint
             std::memset(scratch.diffuse[c], 0, sizeof(float) * std::size_t(count));
         }
     }
-    const int reaching = selectReachingLights(state, lights, count, scratch);
+    int reaching = selectReachingLights(state, lights, count, scratch);
     LightingRun run{count,
                     scratch.px,
                     scratch.py,
@@ -183,6 +183,9 @@ void shadeVertices(const DrawCommand& draw, const LightRecord* lights, std::uint
                     scratch.nz,
                     {scratch.ambient[0], scratch.ambient[1], scratch.ambient[2]},
                     {scratch.diffuse[0], scratch.diffuse[1], scratch.diffuse[2]}};
+    if (!withDiffuse) {
+        reaching = accumulateAmbientLights(lights, scratch.reachingLights.data(), reaching, run);
+    }
     for (int l = 0; l < reaching; ++l) {
         accumulateLight(lights[scratch.reachingLights[l]], run, withDiffuse);
     }
