@@ -79,8 +79,14 @@ int Application::step(unsigned char& quitRequested) {
     return 0;
 }
 
-void Application::reduceDetail() { renderer->reduceDetail(); }
+void Application::reduceDetail() {
+    renderer->reduceDetail();
+}
 
-void Application::increaseDetail() { renderer->increaseDetail(); }
+void Application::increaseDetail() {
+    renderer->increaseDetail();
+}
 
-int Application::shutdown() { return 0; }
+int Application::shutdown() {
+    return 0;
+}
