@@ -85,6 +85,19 @@ void rasterizeTriangle(const TriangleSetup& s, int bandTop, int bandBottom,
 
 void drawPoints(const PointSample* points, std::size_t count, const ColorTarget& color,
                 const DepthMode& depth) {
+    if (depth.test && depth.write && depth.func == D3DCMP_LESSEQUAL) {
+        // The device's default state, and the system's: a loop without the general test.
+        for (std::size_t i = 0; i < count; ++i) {
+            const PointSample& p = points[i];
+            std::uint16_t& stored =
+                depth.target.pixels[std::size_t(p.y) * std::size_t(depth.target.pitch) + p.x];
+            if (p.depth <= stored) {
+                stored = p.depth;
+                color.pixels[std::size_t(p.y) * std::size_t(color.pitch) + p.x] = p.color;
+            }
+        }
+        return;
+    }
     for (std::size_t i = 0; i < count; ++i) {
         const PointSample& p = points[i];
         if (depth.test) {
