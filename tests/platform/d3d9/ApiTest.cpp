@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "tests/platform/d3d9/DeviceFixture.h"
@@ -104,6 +105,20 @@ TEST_F(DeviceFixture, ReferenceCountsOfEveryObject) {
     EXPECT_EQ(buffer->Release(), 0u);
     EXPECT_EQ(direct3D->Release(), 0u);
     direct3D = nullptr;
+}
+
+TEST_F(DeviceFixture, NewBuffersAreZeroed) {
+    // A particle ring only ever writes positions: its normals must start as zero, not garbage.
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(2500 * 24, D3DUSAGE_POINTS, D3DFVF_XYZ | D3DFVF_NORMAL,
+                                         D3DPOOL_DEFAULT, &buffer, nullptr),
+              D3D_OK);
+    void* data = nullptr;
+    ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    EXPECT_TRUE(std::all_of(bytes, bytes + 2500 * 24, [](unsigned char b) { return b == 0; }));
+    buffer->Unlock();
+    buffer->Release();
 }
 
 TEST_F(DeviceFixture, LockRangesAndSecondLocks) {
