@@ -187,6 +187,7 @@ void SoftwareDevice::flushPendingWork() {
     if (renderer.hasPendingWork()) {
         renderer.execute(colorTarget());
         lightsChanged = true; // the frame's light records are gone
+        ++generation;
     }
 }
 
@@ -567,6 +568,7 @@ HRESULT SoftwareDevice::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT Start
         state.cullMode = states.cullMode;
         state.depth = depth != nullptr ? depth->depthTarget() : DepthTarget{nullptr, 0};
         renderer.record(command);
+        stream->markPendingRead(generation);
     } catch (const std::bad_alloc&) {
         flushPendingWork();
         return E_OUTOFMEMORY;

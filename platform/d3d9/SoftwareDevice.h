@@ -59,6 +59,9 @@ public:
 
     // Draws everything recorded so far into the back buffer.
     void flushPendingWork();
+    // Which batch of recorded work is being gathered: it changes each time work is drawn, so a
+    // buffer read by a draw of the current batch knows it must wait for it.
+    std::uint64_t pendingGeneration() const { return generation; }
 
 private:
     struct RenderStates {
@@ -112,6 +115,7 @@ private:
     std::uint32_t lightCount = 0;
 
     FrameRenderer renderer;
+    std::uint64_t generation = 1;
     PresentScaler scaler;
 };
 

@@ -18,10 +18,10 @@ SoftwareVertexBuffer::SoftwareVertexBuffer(std::shared_ptr<DeviceLink> deviceLin
                                            std::unique_ptr<std::uint8_t[]> memory, UINT length)
     : link(std::move(deviceLink)), bytes(std::move(memory)), size(length) {}
 
-// Draws are recorded and drawn later: whatever reads this buffer must be drawn before its
-// contents change or go.
+// Draws are recorded and drawn later: recorded draws that read this buffer must be drawn before
+// its contents change or go. Buffers no pending draw reads are written at once.
 void SoftwareVertexBuffer::flushDevice() {
-    if (link->device != nullptr) {
+    if (link->device != nullptr && pendingReadGeneration == link->device->pendingGeneration()) {
         link->device->flushPendingWork();
     }
 }

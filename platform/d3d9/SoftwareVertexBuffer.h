@@ -25,6 +25,8 @@ public:
     bool isLocked() const { return locked; }
     const std::uint8_t* data() const { return bytes.get(); }
     UINT length() const { return size; }
+    // A draw of the device's current batch of recorded work reads this buffer.
+    void markPendingRead(std::uint64_t generation) { pendingReadGeneration = generation; }
 
 private:
     SoftwareVertexBuffer(std::shared_ptr<DeviceLink> link, std::unique_ptr<std::uint8_t[]> bytes,
@@ -37,6 +39,7 @@ private:
     std::unique_ptr<std::uint8_t[]> bytes;
     UINT size;
     bool locked = false;
+    std::uint64_t pendingReadGeneration = 0;
 };
 
 } // namespace d3d9sw
