@@ -16,6 +16,7 @@ public:
     SaverProgram& operator=(const SaverProgram&) = delete;
 
     bool started() const { return pid > 0; }
+    pid_t processId() const { return pid; }
     bool running();
     // The exit code (128 + signal when killed); -1 when it still runs after the time.
     int waitForExit(int timeoutMs);

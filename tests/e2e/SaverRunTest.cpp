@@ -44,10 +44,10 @@ struct Geometry {
     int height = 0;
 };
 
-// Where the newest window of that title is, once it exists; width 0 when none came.
-Geometry findWindow(const std::string& title) {
-    std::string id =
-        run("timeout 20 xdotool search --sync --onlyvisible --name '^" + title + "$' | tail -n 1");
+// Where the process's window of that title is, once it exists; width 0 when none came.
+Geometry findWindow(pid_t process, const std::string& title) {
+    std::string id = run("timeout 20 xdotool search --sync --onlyvisible --pid " +
+                         std::to_string(process) + " --name '^" + title + "$' | tail -n 1");
     while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) {
         id.pop_back();
     }
@@ -112,7 +112,7 @@ TEST(SaverWindowTest, AWindowShowsTheStarAtItsCentreAndThePlanetsAroundIt) {
     RunFolder folder;
     SaverProgram saver(folder.path().string(), {"--window"}, true);
     ASSERT_TRUE(saver.started());
-    const Geometry window = findWindow("Orbitalis");
+    const Geometry window = findWindow(saver.processId(), "Orbitalis");
     ASSERT_GT(window.width, 0) << saver.errors();
     ASSERT_GT(window.height, 0);
 
