@@ -25,6 +25,10 @@ int noteXError(Display* display, XErrorEvent* event) {
         foreignWindowGone = true;
         return 0;
     }
+    // Letting go of a window that someone else destroyed frees its drawing context too late.
+    if (event->error_code == BadGC) {
+        return 0;
+    }
     return previousErrorHandler != nullptr ? previousErrorHandler(display, event) : 0;
 }
 
@@ -130,6 +134,9 @@ bool SdlDisplay::open(std::string& why) {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_PING, "0");
+    // Frames are finished in memory: copying them straight to the window is cheaper than going
+    // through an OpenGL texture, which without a graphics card costs a software GL's threads.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         why = SDL_GetError();
         if (why.empty())
