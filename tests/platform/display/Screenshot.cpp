@@ -31,9 +31,11 @@ bool Screenshot::take() {
     std::uint32_t bytesPerLine = bigEndian(data, 48);
     std::uint32_t colours = bigEndian(data, 76);
     std::size_t start = headerSize + static_cast<std::size_t>(colours) * 12;
-    // xwd may say 24 bits per pixel while the lines hold four bytes a pixel.
-    std::size_t bytes = width > 0 ? bytesPerLine / static_cast<std::uint32_t>(width) : 0;
-    if ((bitsPerPixel != 24 && bitsPerPixel != 32) || (bytes != 3 && bytes != 4) ||
+    // A pixel takes bitsPerPixel / 8 bytes; a line may be padded beyond its pixels, so lines
+    // are bytesPerLine apart (Xvfb's 24-bit screens pack three bytes a pixel in longer lines).
+    const std::size_t bytes = bitsPerPixel / 8;
+    if ((bitsPerPixel != 24 && bitsPerPixel != 32) || width <= 0 ||
+        bytesPerLine < bytes * static_cast<std::size_t>(width) ||
         data.size() < start + static_cast<std::size_t>(bytesPerLine) * height)
         return false;
     w = width;
