@@ -17,28 +17,7 @@
 #include "platform/d3d9/Direct3DCreate9.h"
 #include "platform/d3d9/SoftwareDirect3D.h"
 #include "platform/d3d9/WindowPresenter.h"
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-} // namespace
-
-// Counting replacements of the global allocation functions; the pair is malloc and free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -282,13 +261,13 @@ void BM_Frame(benchmark::State& state) {
     for (int i = 0; i < 20; ++i) {
         scene.frame(frameCount++); // the first frames size the back end's lists
     }
-    const long before = allocations.load();
+    const long before = allocationCount();
     long frames = 0;
     for (auto _ : state) {
         scene.frame(frameCount++);
         ++frames;
     }
-    state.counters["allocs_per_frame"] = double(allocations.load() - before) / double(frames);
+    state.counters["allocs_per_frame"] = double(allocationCount() - before) / double(frames);
     benchmark::DoNotOptimize(scene.presenter.seen);
 }
 

@@ -24,25 +24,7 @@
 #include "scene/PlanetBody.h"
 #include "shell/WinClass.h"
 #include "simulation/PlanetSystem.h"
-
-namespace {
-std::atomic<long> allocations{0};
-} // namespace
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "tests/support/AllocationCounter.h"
 
 // No window system here: a failure box goes to standard error.
 int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT) {
@@ -146,26 +128,26 @@ public:
 // One drawFrame: depth surface, clear, camera, 2 passes over every body, present.
 void BM_DrawFrame(benchmark::State& state) {
     Scene scene(int(state.range(0)));
-    const long before = allocations.load();
+    const long before = allocationCount();
     long frames = 0;
     for (auto _ : state) {
         scene.renderer->drawFrame(nullptr);
         ++frames;
     }
-    state.counters["allocs_per_frame"] = double(allocations.load() - before) / double(frames);
+    state.counters["allocs_per_frame"] = double(allocationCount() - before) / double(frames);
     benchmark::DoNotOptimize(scene.presenter.seen);
 }
 
 // One whole tick as the application runs it: the orbital step, every body moved, one frame.
 void BM_Tick(benchmark::State& state) {
     Scene scene(int(state.range(0)));
-    const long before = allocations.load();
+    const long before = allocationCount();
     long ticks = 0;
     for (auto _ : state) {
         scene.tick(true);
         ++ticks;
     }
-    state.counters["allocs_per_tick"] = double(allocations.load() - before) / double(ticks);
+    state.counters["allocs_per_tick"] = double(allocationCount() - before) / double(ticks);
     benchmark::DoNotOptimize(scene.presenter.seen);
 }
 

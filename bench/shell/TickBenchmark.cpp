@@ -27,26 +27,7 @@
 #include "platform/win32/WindowCreation.h"
 #include "shell/Application.h"
 #include "shell/WinClass.h"
-
-namespace {
-std::atomic<long> allocations{0};
-} // namespace
-
-// Counting replacements of the global allocation functions; the pair is malloc and free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -146,12 +127,12 @@ void runTicks(benchmark::State& state, const std::string& settings) {
     for (int i = 0; i < warmUpTicks; ++i) {
         saver.tick();
     }
-    const long allocationsBefore = allocations.load();
+    const long allocationsBefore = allocationCount();
     for (auto _ : state) {
         saver.tick();
     }
     state.counters["allocs/tick"] = benchmark::Counter(
-        double(allocations.load() - allocationsBefore) / double(state.iterations()));
+        double(allocationCount() - allocationsBefore) / double(state.iterations()));
 }
 
 void BM_TickDefaultSettings(benchmark::State& state) {

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/settings/ScopedWorkingDirectory.h"
+#include "tests/support/ScopedWorkingDirectory.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "simulation/PlanetSystem.h"
 #include "tests/shell/BoxRecorder.h"
 #include "tests/shell/PacedPresenter.h"
-#include "tests/shell/TempWorkingDirectory.h"
 #include "tests/shell/TraceLog.h"
+#include "tests/support/ScopedWorkingDirectory.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ protected:
     // Starts the application with this settings file ("" for none).
     int start(const std::string& settings) {
         if (!settings.empty()) {
-            TempWorkingDirectory::writeFile("settings.txt", settings);
+            ScopedWorkingDirectory::writeFile("settings.txt", settings);
         }
         application = new Application();
         return application->init(wrapper);
@@ -82,7 +82,7 @@ protected:
     PlanetSystem& system() const { return *application->getPlanetSystem(); }
     const PlanetBody& body(int i) const { return *application->getPlanetBody(i); }
 
-    TempWorkingDirectory directory;
+    ScopedWorkingDirectory directory;
     ManualTickClock clock;
     PacedPresenter presenter{clock};
     BoxRecorder boxes;

@@ -23,8 +23,8 @@
 #include "simulation/PlanetSystem.h"
 #include "tests/shell/BoxRecorder.h"
 #include "tests/shell/PacedPresenter.h"
-#include "tests/shell/TempWorkingDirectory.h"
 #include "tests/shell/TraceLog.h"
+#include "tests/support/ScopedWorkingDirectory.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ protected:
         return std::count(boxes.texts.begin(), boxes.texts.end(), text);
     }
 
-    TempWorkingDirectory directory;
+    ScopedWorkingDirectory directory;
     ManualTickClock clock{5000};
     PacedPresenter presenter{clock};
     BoxRecorder boxes;
@@ -95,7 +95,7 @@ protected:
 };
 
 TEST_F(ScreenSaverProcTest, CreateStartsTheSaverAndTheThirtyThreeMillisecondTimer) {
-    TempWorkingDirectory::writeFile(traceFileName, "left from an earlier run");
+    ScopedWorkingDirectory::writeFile(traceFileName, "left from an earlier run");
     create();
 
     const ShellState& shell = shellState();
@@ -115,7 +115,7 @@ TEST_F(ScreenSaverProcTest, CreateStartsTheSaverAndTheThirtyThreeMillisecondTime
     // The trace file is created (or emptied) in the current directory and stays empty.
     EXPECT_NE(shell.traceFile, nullptr);
     EXPECT_TRUE(std::filesystem::exists(directory.path() / traceFileName));
-    EXPECT_EQ(TempWorkingDirectory::readFile(traceFileName), "");
+    EXPECT_EQ(ScopedWorkingDirectory::readFile(traceFileName), "");
 
     // The first message is timer 1, 33 ms later; nothing was drawn before it.
     const DWORD start = clock.now();
@@ -130,7 +130,7 @@ TEST_F(ScreenSaverProcTest, CreateStartsTheSaverAndTheThirtyThreeMillisecondTime
     DestroyWindow(window);
     EXPECT_EQ(shellState().window, nullptr);
     EXPECT_EQ(shellState().traceFile, nullptr);
-    EXPECT_EQ(TempWorkingDirectory::readFile(traceFileName), "");
+    EXPECT_EQ(ScopedWorkingDirectory::readFile(traceFileName), "");
 }
 
 struct PacedTick {
@@ -260,7 +260,7 @@ TEST_P(FailedStartTest, ShowsWhyThenEndsOnTheFirstTickFreeingNothingTwice) {
     EXPECT_EQ(shellState().detailCooldown, 4);
     clock.advance(500);
     EXPECT_FALSE(takeQueued(window, WM_TIMER));
-    EXPECT_EQ(TempWorkingDirectory::readFile(traceFileName), "");
+    EXPECT_EQ(ScopedWorkingDirectory::readFile(traceFileName), "");
 
     // The window's real end brings WM_DESTROY again, and then once more: nothing is freed or
     // closed twice (the sanitizer build would see it).

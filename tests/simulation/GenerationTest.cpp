@@ -12,7 +12,7 @@
 #include "math/Random.h"
 #include "simulation/SimulationSettings.h"
 #include "simulation/StartMotion.h"
-#include "tests/settings/ScopedWorkingDirectory.h"
+#include "tests/support/ScopedWorkingDirectory.h"
 
 namespace {
 

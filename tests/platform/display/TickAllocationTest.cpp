@@ -12,23 +12,7 @@
 #include "platform/win32/ManualTickClock.h"
 #include "platform/win32/WindowCreation.h"
 #include "platform/win32/WindowSystemPresenter.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 std::vector<std::uint32_t> frame(32 * 24, 0x123456);
@@ -58,13 +42,13 @@ TEST(TickAllocationTest, TimerTicksAndPresentsAllocateNothing) {
         GetMessageA(&msg, nullptr, 0, 0);
         DispatchMessageA(&msg);
     }
-    long before = allocations.load();
+    long before = allocationCount();
     for (int i = 0; i < 200; ++i) {
         ASSERT_TRUE(GetMessageA(&msg, nullptr, 0, 0));
         ASSERT_EQ(msg.message, static_cast<UINT>(WM_TIMER));
         DispatchMessageA(&msg);
     }
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(allocationCount() - before, 0);
     EXPECT_EQ(display.framesPresented(window), 203);
     DestroyWindow(window);
     setTickClock(nullptr);

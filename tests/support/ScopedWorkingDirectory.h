@@ -1,6 +1,7 @@
 #pragma once
 // Runs a test in a fresh empty directory of its own, made the current directory for the life of
-// the object, so that settings.txt is the test's alone. The directory is removed afterwards.
+// the object, so that settings.txt and "c:\output.txt" are the test's alone. The directory is
+// removed afterwards.
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,8 @@ public:
     }
     ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
     ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
+
+    const std::filesystem::path& path() const { return directory; }
 
     static void writeFile(const std::string& name, const std::string& contents) {
         std::ofstream file(name, std::ios::binary | std::ios::trunc);
