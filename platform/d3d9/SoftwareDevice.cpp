@@ -371,11 +371,7 @@ HRESULT SoftwareDevice::Present(const RECT* pSourceRect, const RECT* pDestRect,
         return D3D_OK; // a window without client area shows nothing
     }
     FrameView frame{};
-    const bool scaled =
-        scaler.scale(colorTarget(), clientWidth, clientHeight, renderer.workers(), frame);
-    // The next work comes with the next frame, a timer tick away.
-    renderer.workers().rest();
-    if (!scaled) {
+    if (!scaler.scale(colorTarget(), clientWidth, clientHeight, renderer.workers(), frame)) {
         return E_OUTOFMEMORY;
     }
     return presenter->present(target, frame) ? D3D_OK : D3DERR_INVALIDCALL;

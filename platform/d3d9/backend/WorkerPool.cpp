@@ -97,7 +97,6 @@ void WorkerPool::runJobs(int count, JobFunction jobFunction, void* jobContext) {
         }
         return;
     }
-    resting.store(false, std::memory_order_relaxed);
     function.store(jobFunction, std::memory_order_relaxed);
     context.store(jobContext, std::memory_order_relaxed);
     doneJobs.store(0, std::memory_order_relaxed);
@@ -135,9 +134,6 @@ bool WorkerPool::awaitGeneration(unsigned seen) {
         }
         if (generation.load(std::memory_order_acquire) != seen) {
             return true;
-        }
-        if (resting.load(std::memory_order_relaxed)) {
-            break;
         }
         relax();
         if ((spins & 255) == 255 && std::chrono::steady_clock::now() > deadline) {

@@ -3,7 +3,7 @@
 // a frame. The calling thread takes part; run returns when every job is done, whether or not
 // every worker got to it (on a busy machine some may not be scheduled in time). Between phases
 // the workers spin for a short while before they sleep, because waking sleeping threads costs
-// far more than a phase of a small frame; after a frame they sleep at once (rest).
+// far more than a phase of a small frame.
 
 #include <atomic>
 #include <condition_variable>
@@ -34,10 +34,6 @@ public:
             &job);
     }
 
-    // No phase follows soon (a frame was presented): idle workers sleep at once instead of
-    // spinning, so a saver between frames costs no processor time. The next run wakes them.
-    void rest() { resting.store(true, std::memory_order_relaxed); }
-
     // The number of participants a device uses on this machine.
     static int defaultParticipants();
 
@@ -61,7 +57,6 @@ private:
     std::atomic<int> doneJobs{0};
     int sleepingWorkers = 0; // guarded by mutex
     std::atomic<bool> stopping{false};
-    std::atomic<bool> resting{false};
 };
 
 } // namespace d3d9sw
