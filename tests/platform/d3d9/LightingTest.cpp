@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 
 #include "tests/platform/d3d9/DeviceFixture.h"
 
@@ -21,6 +22,11 @@ struct LightingCase {
     float nx, ny, nz; // the lit vertex's normal, used as given
     std::vector<Light> lights;
 };
+
+// Test listings name a case, not its bytes.
+void PrintTo(const LightingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // The lit vertex: pixel (32, 32) of the 64 x 64 target, depth 0.5, in view space (0, 0, 0.5).
 constexpr float kVertex[3] = {0.0f, 0.0f, 0.5f};
