@@ -223,11 +223,23 @@ void SdlDisplay::detach(WindowObject& window) {
     if (native == nullptr)
         return;
     std::erase(state->windows, native);
+    Display* foreignDisplay = nullptr;
     if (native->foreign) {
         // The window is someone else's: SDL lets go of it without destroying it.
         SDL_SetWindowData(native->sdl, "", nullptr);
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(native->sdl, &info) && info.subsystem == SDL_SYSWM_X11)
+            foreignDisplay = info.info.x11.display;
     }
+    // Letting go of a window its owner has already destroyed draws errors from the server;
+    // they are waited for here, where they are known to be harmless, not met later.
+    XErrorHandler outer = foreignDisplay != nullptr ? XSetErrorHandler(noteXError) : nullptr;
     SDL_DestroyWindow(native->sdl);
+    if (foreignDisplay != nullptr) {
+        XSync(foreignDisplay, False);
+        XSetErrorHandler(outer);
+    }
     if (window.placement.kind == PlacementKind::FullScreen)
         SDL_ShowCursor(SDL_ENABLE);
     delete native;
