@@ -6,6 +6,11 @@ cd "$(dirname "$0")/.."
 preset="${1:-default}"
 
 bash scripts/install-deps.sh
+if [ "$preset" = sanitize ]; then
+  # The program by design never frees its application at the end: leaks are not errors here.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+  export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+fi
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)"
 
