@@ -13,25 +13,13 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/ScopedWorkingDirectory.h"
+#include "tests/support/SettingsRecord.h"
 
 namespace {
 
-Settings record(int count, int factor, float minDistance, float maxDistance, int maxMass,
-                int minMass, int gravitation) {
-    Settings s;
-    s.planetCount = count;
-    s.starMassFactor = factor;
-    s.minStartDistance = minDistance;
-    s.maxStartDistance = maxDistance;
-    s.maxPlanetMass = maxMass;
-    s.minPlanetMass = minMass;
-    s.planetGravitation = gravitation;
-    return s;
-}
-
 // A record no file in these tests holds, to show which fields a read left alone.
 Settings marker() {
-    return record(-7, -7, -7.5f, -7.5f, -7, -7, -7);
+    return settingsRecord(-7, -7, -7.5f, -7.5f, -7, -7, -7);
 }
 
 void expectSame(const Settings& actual, const Settings& expected) {
@@ -63,28 +51,28 @@ TEST_F(SettingsFile, AbsentFileLeavesTheRecordUntouched) {
 }
 
 TEST_F(SettingsFile, WritesTheSevenValuesWithOneSpaceBetweenAndNothingAfter) {
-    writeSettings(record(10, 1000, 1.0f, 20.0f, 100, 1, 0));
+    writeSettings(settingsRecord(10, 1000, 1.0f, 20.0f, 100, 1, 0));
     EXPECT_EQ(ScopedWorkingDirectory::readFile("settings.txt"), "10 1000 1 20 100 1 0");
 
-    writeSettings(record(100, 2000, 1.5f, 0.1f, 1000, 999, 1));
+    writeSettings(settingsRecord(100, 2000, 1.5f, 0.1f, 1000, 999, 1));
     EXPECT_EQ(ScopedWorkingDirectory::readFile("settings.txt"), "100 2000 1.5 0.1 1000 999 1");
 
     // %g: six significant digits, trailing zeros dropped, exponent form for large values.
-    writeSettings(record(-3, 0, 12.34f, 1234567.0f, 0, -1, 2));
+    writeSettings(settingsRecord(-3, 0, 12.34f, 1234567.0f, 0, -1, 2));
     EXPECT_EQ(ScopedWorkingDirectory::readFile("settings.txt"), "-3 0 12.34 1.23457e+06 0 -1 2");
 }
 
 TEST_F(SettingsFile, WritingReplacesThePreviousContents) {
     ScopedWorkingDirectory::writeFile("settings.txt", std::string(200, 'x'));
-    writeSettings(record(1, 1, 0.1f, 0.2f, 1, 1, 0));
+    writeSettings(settingsRecord(1, 1, 0.1f, 0.2f, 1, 1, 0));
     EXPECT_EQ(ScopedWorkingDirectory::readFile("settings.txt"), "1 1 0.1 0.2 1 1 0");
 }
 
 TEST_F(SettingsFile, EveryDistanceOfTheDialogsSlidersReadsBackExactly) {
     for (int position = 10; position <= 2000; ++position) {
         Settings written =
-            record(position % 100 + 1, position, static_cast<float>(position) / 100.0f,
-                   static_cast<float>(2010 - position) / 100.0f, 1000, 1, position % 2);
+            settingsRecord(position % 100 + 1, position, static_cast<float>(position) / 100.0f,
+                           static_cast<float>(2010 - position) / 100.0f, 1000, 1, position % 2);
         writeSettings(written);
         Settings read = marker();
         ASSERT_TRUE(readSettings(read));
@@ -97,7 +85,7 @@ TEST_F(SettingsFile, EveryDistanceOfTheDialogsSlidersReadsBackExactly) {
 
 TEST_F(SettingsFile, DistanceRaisedByATenthReadsBackWithinOneFloatStep) {
     float maxDistance = 20.0f + 0.1f;
-    writeSettings(record(10, 1000, 20.0f, maxDistance, 100, 1, 0));
+    writeSettings(settingsRecord(10, 1000, 20.0f, maxDistance, 100, 1, 0));
     Settings read = marker();
     ASSERT_TRUE(readSettings(read));
     EXPECT_LE(std::fabs(read.maxStartDistance - maxDistance),
@@ -105,7 +93,7 @@ TEST_F(SettingsFile, DistanceRaisedByATenthReadsBackWithinOneFloatStep) {
 }
 
 TEST_F(SettingsFile, AnyWhiteSpaceSeparatesValuesAndExtraValuesAreIgnored) {
-    const Settings expected = record(12, 900, 1.25f, 7.5f, 300, 20, 1);
+    const Settings expected = settingsRecord(12, 900, 1.25f, 7.5f, 300, 20, 1);
     const char* forms[] = {
         "12 900 1.25 7.5 300 20 1",
         "12\n900\n1.25\n7.5\n300\n20\n1\n",
@@ -128,21 +116,22 @@ TEST_F(SettingsFile, ReadingStopsAtTheFirstMissingOrGarbledValue) {
     } cases[] = {
         {"", m},
         {"5 600 2 9",
-         record(5, 600, 2.0f, 9.0f, m.maxPlanetMass, m.minPlanetMass, m.planetGravitation)},
-        {"5 600 abc 9 100 10 1", record(5, 600, m.minStartDistance, m.maxStartDistance,
-                                        m.maxPlanetMass, m.minPlanetMass, m.planetGravitation)},
+         settingsRecord(5, 600, 2.0f, 9.0f, m.maxPlanetMass, m.minPlanetMass, m.planetGravitation)},
+        {"5 600 abc 9 100 10 1",
+         settingsRecord(5, 600, m.minStartDistance, m.maxStartDistance, m.maxPlanetMass,
+                        m.minPlanetMass, m.planetGravitation)},
         // A number runs up to the first character that cannot continue it.
-        {"5x 600", record(5, m.starMassFactor, m.minStartDistance, m.maxStartDistance,
-                          m.maxPlanetMass, m.minPlanetMass, m.planetGravitation)},
-        {"5 6 1.5.2 3 4 1", record(5, 6, 1.5f, 0.2f, 3, 4, 1)},
+        {"5x 600", settingsRecord(5, m.starMassFactor, m.minStartDistance, m.maxStartDistance,
+                                  m.maxPlanetMass, m.minPlanetMass, m.planetGravitation)},
+        {"5 6 1.5.2 3 4 1", settingsRecord(5, 6, 1.5f, 0.2f, 3, 4, 1)},
         {"- 600", m},
-        {"3 4 . 2", record(3, 4, m.minStartDistance, m.maxStartDistance, m.maxPlanetMass,
-                           m.minPlanetMass, m.planetGravitation)},
-        {"3 4 inf 2", record(3, 4, m.minStartDistance, m.maxStartDistance, m.maxPlanetMass,
-                             m.minPlanetMass, m.planetGravitation)},
+        {"3 4 . 2", settingsRecord(3, 4, m.minStartDistance, m.maxStartDistance, m.maxPlanetMass,
+                                   m.minPlanetMass, m.planetGravitation)},
+        {"3 4 inf 2", settingsRecord(3, 4, m.minStartDistance, m.maxStartDistance, m.maxPlanetMass,
+                                     m.minPlanetMass, m.planetGravitation)},
         {std::string("7 8\0 9", 6).c_str(),
-         record(7, 8, m.minStartDistance, m.maxStartDistance, m.maxPlanetMass, m.minPlanetMass,
-                m.planetGravitation)},
+         settingsRecord(7, 8, m.minStartDistance, m.maxStartDistance, m.maxPlanetMass,
+                        m.minPlanetMass, m.planetGravitation)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.contents.c_str());
@@ -176,7 +165,7 @@ TEST_F(SettingsFile, ASettingsFileThatIsADirectoryIsPresentButYieldsNothing) {
     EXPECT_TRUE(readSettings(s));
     expectSame(s, marker());
     // Writing fails quietly and leaves the directory as it was.
-    writeSettings(record(10, 1000, 1.0f, 20.0f, 100, 1, 0));
+    writeSettings(settingsRecord(10, 1000, 1.0f, 20.0f, 100, 1, 0));
     EXPECT_TRUE(std::filesystem::is_directory("settings.txt"));
 }
 
@@ -192,7 +181,7 @@ TEST_F(SettingsFile, AWriteThatFailsHalfwayKeepsThePreviousFile) {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{4, 4};
         setrlimit(RLIMIT_FSIZE, &limit);
-        writeSettings(record(100, 2000, 1.5f, 19.5f, 1000, 999, 1));
+        writeSettings(settingsRecord(100, 2000, 1.5f, 19.5f, 1000, 999, 1));
         _exit(0);
     }
     int status = 0;

@@ -13,21 +13,9 @@
 #include "simulation/SimulationSettings.h"
 #include "simulation/StartMotion.h"
 #include "tests/support/ScopedWorkingDirectory.h"
+#include "tests/support/SettingsRecord.h"
 
 namespace {
-
-Settings settings(int count, int factor, float minDistance, float maxDistance, int maxMass,
-                  int minMass, int gravitation = 0) {
-    Settings s;
-    s.planetCount = count;
-    s.starMassFactor = factor;
-    s.minStartDistance = minDistance;
-    s.maxStartDistance = maxDistance;
-    s.maxPlanetMass = maxMass;
-    s.minPlanetMass = minMass;
-    s.planetGravitation = gravitation;
-    return s;
-}
 
 float distance(const Planet& p) {
     return std::sqrt(p.x() * p.x() + p.y() * p.y() + p.z() * p.z());
@@ -155,7 +143,7 @@ std::vector<ExpectedPlanet> drawByHand(const Settings& s) {
 }
 
 TEST(Generation, DrawsMassThenPositionAttemptsThenDirectionForEachPlanet) {
-    const Settings s = settings(25, 700, 3.0f, 8.0f, 250, 30);
+    const Settings s = settingsRecord(25, 700, 3.0f, 8.0f, 250, 30);
     seedRandom(2024);
     std::vector<ExpectedPlanet> expected = drawByHand(s);
     seedRandom(2024);
@@ -187,12 +175,12 @@ TEST(Generation, StarMassCountAndLargestMass) {
         Settings s;
         int starMass;
     } cases[] = {
-        {settings(1, 1000, 1, 10, 100, 10), 55000},
-        {settings(10, 1000, 1, 20, 100, 1), 50500},
-        {settings(100, 1, 1, 20, 1000, 1), 500},
-        {settings(30, 3, 1, 20, 77, 77), 231},
-        {settings(30, 2, 1, 20, 10, 90), 100},
-        {settings(5, 2000, 0.1f, 20, 1001, 1000), 2001000},
+        {settingsRecord(1, 1000, 1, 10, 100, 10), 55000},
+        {settingsRecord(10, 1000, 1, 20, 100, 1), 50500},
+        {settingsRecord(100, 1, 1, 20, 1000, 1), 500},
+        {settingsRecord(30, 3, 1, 20, 77, 77), 231},
+        {settingsRecord(30, 2, 1, 20, 10, 90), 100},
+        {settingsRecord(5, 2000, 0.1f, 20, 1001, 1000), 2001000},
     };
     seedRandom(99);
     for (const Case& c : cases) {
@@ -204,7 +192,7 @@ TEST(Generation, StarMassCountAndLargestMass) {
 }
 
 TEST(Generation, EqualMassBoundsGiveThatMassToEveryPlanet) {
-    const Settings s = settings(20, 1, 1, 20, 640, 640);
+    const Settings s = settingsRecord(20, 1, 1, 20, 640, 640);
     Generated generated(&s);
     for (int i = 1; i < generated.system->count(); ++i) {
         EXPECT_EQ(generated.system->planet(i)->mass(), 640);
@@ -217,7 +205,7 @@ TEST(Generation, ReadsSettingsFromTheCurrentDirectoryAndLeavesTheFileAlone) {
     const std::string contents = "3 2 2 4 50 20 1";
     ScopedWorkingDirectory::writeFile("settings.txt", contents);
     Generated generated(nullptr);
-    expectSoundSystem(*generated.system, settings(3, 2, 2, 4, 50, 20, 1));
+    expectSoundSystem(*generated.system, settingsRecord(3, 2, 2, 4, 50, 20, 1));
     EXPECT_TRUE(generated.system->planetGravitationOn());
     EXPECT_EQ(ScopedWorkingDirectory::readFile("settings.txt"), contents);
 }
@@ -256,21 +244,21 @@ TEST(Generation, OutOfRangeSettingsFilesGenerateSoundSystems) {
         Settings used;
     } cases[] = {
         // Minimum distance at the maximum: the start-position loop would never end.
-        {"4 10 5 5 50 20 0", settings(4, 10, 5, 5.1f, 50, 20)},
-        {"4 10 12 3 50 20 0", settings(4, 10, 12, 12.1f, 50, 20)},
+        {"4 10 5 5 50 20 0", settingsRecord(4, 10, 5, 5.1f, 50, 20)},
+        {"4 10 12 3 50 20 0", settingsRecord(4, 10, 12, 12.1f, 50, 20)},
         // Masses and star mass factor of 0: a body of mass 0.
-        {"4 0 1 10 0 0 0", settings(4, 1, 1, 10, 1, 1)},
-        {"4 -5 1 10 -100 -300 0", settings(4, 1, 1, 10, 1, 1)},
+        {"4 0 1 10 0 0 0", settingsRecord(4, 1, 1, 10, 1, 1)},
+        {"4 -5 1 10 -100 -300 0", settingsRecord(4, 1, 1, 10, 1, 1)},
         // Planet counts below 1 or beyond any array.
-        {"0 1000 1 10 100 10 0", settings(1, 1000, 1, 10, 100, 10)},
-        {"-3 1000 1 10 100 10 0", settings(1, 1000, 1, 10, 100, 10)},
-        {"2147483647 1000 1 10 100 10 1", settings(100, 1000, 1, 10, 100, 10, 1)},
-        {"99999999999999 1000 1 10 100 10 1", settings(100, 1000, 1, 10, 100, 10, 1)},
+        {"0 1000 1 10 100 10 0", settingsRecord(1, 1000, 1, 10, 100, 10)},
+        {"-3 1000 1 10 100 10 0", settingsRecord(1, 1000, 1, 10, 100, 10)},
+        {"2147483647 1000 1 10 100 10 1", settingsRecord(100, 1000, 1, 10, 100, 10, 1)},
+        {"99999999999999 1000 1 10 100 10 1", settingsRecord(100, 1000, 1, 10, 100, 10, 1)},
         // Negative and infinite distances.
-        {"4 10 -5 -1 50 20 0", settings(4, 10, 0.1f, 0.2f, 50, 20)},
-        {"4 10 1e999 1e999 50 20 0", settings(4, 10, 20, 20.1f, 50, 20)},
-        {"4 10 -1e999 1e999 50 20 0", settings(4, 10, 0.1f, 20.1f, 50, 20)},
-        {"4 999999 0 1e30 5000 2000 0", settings(4, 2000, 0.1f, 20.1f, 1001, 1000)},
+        {"4 10 -5 -1 50 20 0", settingsRecord(4, 10, 0.1f, 0.2f, 50, 20)},
+        {"4 10 1e999 1e999 50 20 0", settingsRecord(4, 10, 20, 20.1f, 50, 20)},
+        {"4 10 -1e999 1e999 50 20 0", settingsRecord(4, 10, 0.1f, 20.1f, 50, 20)},
+        {"4 999999 0 1e30 5000 2000 0", settingsRecord(4, 2000, 0.1f, 20.1f, 1001, 1000)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.contents);
@@ -293,14 +281,14 @@ TEST(Generation, OutOfRangeSettingsFilesGenerateSoundSystems) {
 
 TEST(Generation, DistancesThatAreNotANumberTakeTheSimulationDefaults) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const Settings s = settings(6, 10, nan, nan, 50, 20);
+    const Settings s = settingsRecord(6, 10, nan, nan, 50, 20);
     Generated generated(&s);
-    expectSoundSystem(*generated.system, settings(6, 10, 1, 10, 50, 20));
+    expectSoundSystem(*generated.system, settingsRecord(6, 10, 1, 10, 50, 20));
 }
 
 TEST(Generation, AShellThinnerThanAnyDrawnPointStillFinishes) {
     // Minimum below maximum by one float step: hardly any drawn point has a distance in between.
-    const Settings s = settings(3, 10, 5.0f, std::nextafter(5.0f, 6.0f), 50, 20);
+    const Settings s = settingsRecord(3, 10, 5.0f, std::nextafter(5.0f, 6.0f), 50, 20);
     Generated generated(&s);
     ASSERT_EQ(generated.system->count(), 4);
     for (int i = 1; i < 4; ++i) {
