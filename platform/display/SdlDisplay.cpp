@@ -104,6 +104,8 @@ LPARAM point(int x, int y) {
 struct SdlDisplay::State {
     bool open = false;
     SdlFonts* fonts = nullptr;
+    // The X connection SDL draws through, once a window has shown it; null on other drivers.
+    Display* x11 = nullptr;
     std::vector<NativeWindow*> windows;
 
     NativeWindow* byId(Uint32 id) {
@@ -118,8 +120,22 @@ struct SdlDisplay::State {
 
 SdlDisplay::SdlDisplay() : state(std::make_unique<State>()) {}
 
+namespace {
+// Errors of requests already sent (to windows that are gone by now) are taken here, while the
+// saver's handler is in place: SDL puts back the process's first handler when it shuts down,
+// and under that one an error still in flight would end the process.
+void drainXErrors(Display* x11) {
+    if (x11 == nullptr)
+        return;
+    XErrorHandler outer = XSetErrorHandler(noteXError);
+    XSync(x11, False);
+    XSetErrorHandler(outer);
+}
+} // namespace
+
 SdlDisplay::~SdlDisplay() {
     if (state->open) {
+        drainXErrors(state->x11);
         delete state->fonts;
         TTF_Quit();
         SDL_Quit();
@@ -212,6 +228,12 @@ bool SdlDisplay::attach(WindowObject& window) {
     SDL_GetWindowSize(sdl, &width, &height);
     window.width = width;
     window.height = height;
+    if (state->x11 == nullptr) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(sdl, &info) && info.subsystem == SDL_SYSWM_X11)
+            state->x11 = info.info.x11.display;
+    }
     auto* native = new NativeWindow{sdl, &window, foreign, true, false};
     window.native = native;
     state->windows.push_back(native);
@@ -223,23 +245,14 @@ void SdlDisplay::detach(WindowObject& window) {
     if (native == nullptr)
         return;
     std::erase(state->windows, native);
-    Display* foreignDisplay = nullptr;
     if (native->foreign) {
         // The window is someone else's: SDL lets go of it without destroying it.
         SDL_SetWindowData(native->sdl, "", nullptr);
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (SDL_GetWindowWMInfo(native->sdl, &info) && info.subsystem == SDL_SYSWM_X11)
-            foreignDisplay = info.info.x11.display;
     }
-    // Letting go of a window its owner has already destroyed draws errors from the server;
-    // they are waited for here, where they are known to be harmless, not met later.
-    XErrorHandler outer = foreignDisplay != nullptr ? XSetErrorHandler(noteXError) : nullptr;
     SDL_DestroyWindow(native->sdl);
-    if (foreignDisplay != nullptr) {
-        XSync(foreignDisplay, False);
-        XSetErrorHandler(outer);
-    }
+    // Letting go of a window draws errors from the server when its owner has destroyed it
+    // already; they are harmless, and taken now rather than met later.
+    drainXErrors(state->x11);
     if (window.placement.kind == PlacementKind::FullScreen)
         SDL_ShowCursor(SDL_ENABLE);
     delete native;
