@@ -22,16 +22,6 @@ Settings marker() {
     return settingsRecord(-7, -7, -7.5f, -7.5f, -7, -7, -7);
 }
 
-void expectSame(const Settings& actual, const Settings& expected) {
-    EXPECT_EQ(actual.planetCount, expected.planetCount);
-    EXPECT_EQ(actual.starMassFactor, expected.starMassFactor);
-    EXPECT_EQ(actual.minStartDistance, expected.minStartDistance);
-    EXPECT_EQ(actual.maxStartDistance, expected.maxStartDistance);
-    EXPECT_EQ(actual.maxPlanetMass, expected.maxPlanetMass);
-    EXPECT_EQ(actual.minPlanetMass, expected.minPlanetMass);
-    EXPECT_EQ(actual.planetGravitation, expected.planetGravitation);
-}
-
 class SettingsFile : public ::testing::Test {
 protected:
     ScopedWorkingDirectory directory;

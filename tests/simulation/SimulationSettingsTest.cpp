@@ -8,16 +8,6 @@
 
 namespace {
 
-void expectSame(const Settings& actual, const Settings& expected) {
-    EXPECT_EQ(actual.planetCount, expected.planetCount);
-    EXPECT_EQ(actual.starMassFactor, expected.starMassFactor);
-    EXPECT_EQ(actual.minStartDistance, expected.minStartDistance);
-    EXPECT_EQ(actual.maxStartDistance, expected.maxStartDistance);
-    EXPECT_EQ(actual.maxPlanetMass, expected.maxPlanetMass);
-    EXPECT_EQ(actual.minPlanetMass, expected.minPlanetMass);
-    EXPECT_EQ(actual.planetGravitation, expected.planetGravitation);
-}
-
 TEST(SimulationSettings, Defaults) {
     expectSame(simulationDefaults(), settingsRecord(10, 1000, 1.0f, 10.0f, 100, 10, 0));
 }

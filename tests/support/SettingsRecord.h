@@ -1,5 +1,8 @@
 #pragma once
-// A Settings record from its seven values in file order, for tests that build one by hand.
+// Settings records in tests: one built from its seven values in file order, and a field-by-field
+// comparison that names the field that differs.
+
+#include <gtest/gtest.h>
 
 #include "settings/Settings.h"
 
@@ -14,4 +17,14 @@ inline Settings settingsRecord(int count, int factor, float minDistance, float m
     s.minPlanetMass = minMass;
     s.planetGravitation = gravitation;
     return s;
+}
+
+inline void expectSame(const Settings& actual, const Settings& expected) {
+    EXPECT_EQ(actual.planetCount, expected.planetCount);
+    EXPECT_EQ(actual.starMassFactor, expected.starMassFactor);
+    EXPECT_EQ(actual.minStartDistance, expected.minStartDistance);
+    EXPECT_EQ(actual.maxStartDistance, expected.maxStartDistance);
+    EXPECT_EQ(actual.maxPlanetMass, expected.maxPlanetMass);
+    EXPECT_EQ(actual.minPlanetMass, expected.minPlanetMass);
+    EXPECT_EQ(actual.planetGravitation, expected.planetGravitation);
 }
