@@ -1,11 +1,14 @@
 # orbitalis_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [SERIAL])
 # One GoogleTest executable; ctest learns its tests by listing them. SERIAL marks tests that
-# use the shared X server or real input and must not run beside each other.
+# use the shared X server or real input and must not run beside each other. The test sees the
+# headers of its own folder, of tests/support and of what it links.
 include(GoogleTest)
 
 function(orbitalis_add_test)
   cmake_parse_arguments(T "SERIAL" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
+  orbitalis_current_folder(folder)
+  orbitalis_expose(${T_NAME} PRIVATE ${folder} tests/support)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
   set(props "")
   if(T_SERIAL)

@@ -4,10 +4,10 @@
 
 #include "platform/d3d9/Direct3DCreate9.h"
 #include "render/CameraAndMaterial.h"
-#include "scene/SceneObject.h"
-#include "shell/ShowError.h"
-#include "shell/Trace.h"
-#include "shell/WinClass.h"
+#include "scene/interface/SceneObject.h"
+#include "shell/diagnostics/ShowError.h"
+#include "shell/diagnostics/Trace.h"
+#include "shell/diagnostics/WinClass.h"
 
 namespace {
 constexpr UINT backBufferWidth = 1280;

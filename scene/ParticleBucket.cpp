@@ -9,7 +9,7 @@
 #include "render/Renderer.h"
 #include "scene/BufferLock.h"
 #include "scene/Vertex.h"
-#include "shell/Trace.h"
+#include "shell/diagnostics/Trace.h"
 
 ParticleBucket::ParticleBucket(Renderer* renderer, int capacity)
     : activeCount(capacity), capacity(capacity),

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/d3d9/D3D9Types.h"
-#include "scene/SceneObject.h"
+#include "scene/interface/SceneObject.h"
 
 // The index the next PointLight will take: one counter for the whole process, starting at 0,
 // never reset, so no two lights ever share an index.

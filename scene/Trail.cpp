@@ -4,7 +4,7 @@
 
 #include "platform/d3d9/IDirect3DDevice9.h"
 #include "scene/ParticleBucket.h"
-#include "shell/Trace.h"
+#include "shell/diagnostics/Trace.h"
 
 namespace {
 constexpr int trianglesPerSegment = 4;

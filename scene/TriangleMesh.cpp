@@ -6,7 +6,7 @@
 #include "platform/d3d9/IDirect3DDevice9.h"
 #include "render/Renderer.h"
 #include "scene/BufferLock.h"
-#include "shell/Trace.h"
+#include "shell/diagnostics/Trace.h"
 
 namespace {
 // e1 x e2 with e1, e2 the edges from the vertex to the next and to the one after: twice the

@@ -2,8 +2,8 @@
 
 #include "math/Vector3.h"
 #include "platform/d3d9/IDirect3DVertexBuffer9.h"
-#include "scene/SceneObject.h"
 #include "scene/Triangle.h"
+#include "scene/interface/SceneObject.h"
 
 class Renderer;
 

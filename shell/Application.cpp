@@ -4,8 +4,8 @@
 
 #include "render/Renderer.h"
 #include "scene/PlanetBody.h"
-#include "shell/ShowError.h"
-#include "shell/Trace.h"
+#include "shell/diagnostics/ShowError.h"
+#include "shell/diagnostics/Trace.h"
 #include "simulation/PlanetSystem.h"
 
 Application::~Application() {

@@ -5,8 +5,8 @@
 #include "platform/win32/WinBase.h"
 #include "shell/Application.h"
 #include "shell/ShellState.h"
-#include "shell/Trace.h"
-#include "shell/WinClass.h"
+#include "shell/diagnostics/Trace.h"
+#include "shell/diagnostics/WinClass.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/WinClass.h"
+#include "shell/diagnostics/WinClass.h"
 
 #include "shell/Application.h"
 

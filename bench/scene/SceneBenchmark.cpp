@@ -22,7 +22,7 @@
 #include "platform/win32/WinUser.h"
 #include "render/Renderer.h"
 #include "scene/PlanetBody.h"
-#include "shell/WinClass.h"
+#include "shell/diagnostics/WinClass.h"
 #include "simulation/PlanetSystem.h"
 #include "tests/support/AllocationCounter.h"
 

@@ -26,7 +26,7 @@
 #include "platform/win32/WinUser.h"
 #include "platform/win32/WindowCreation.h"
 #include "shell/Application.h"
-#include "shell/WinClass.h"
+#include "shell/diagnostics/WinClass.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "render/CameraAndMaterial.h"
 #include "render/Renderer.h"
-#include "scene/SceneObject.h"
+#include "scene/interface/SceneObject.h"
 #include "tests/render/support/DeviceRig.h"
 #include "tests/render/support/MessageBoxLog.h"
 #include "tests/render/support/TraceRecorder.h"

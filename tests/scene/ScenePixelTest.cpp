@@ -11,7 +11,7 @@
 #include "scene/ParticleBucket.h"
 #include "scene/PlanetBody.h"
 #include "scene/Trail.h"
-#include "shell/WinClass.h"
+#include "shell/diagnostics/WinClass.h"
 #include "tests/render/support/DeviceRig.h"
 #include "tests/render/support/MemoryPresenter.h"
 

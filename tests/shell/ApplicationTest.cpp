@@ -15,7 +15,7 @@
 #include "scene/PointLight.h"
 #include "scene/Trail.h"
 #include "shell/Application.h"
-#include "shell/WinClass.h"
+#include "shell/diagnostics/WinClass.h"
 #include "simulation/PlanetSystem.h"
 #include "tests/shell/BoxRecorder.h"
 #include "tests/shell/PacedPresenter.h"

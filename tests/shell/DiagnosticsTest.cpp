@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <set>
 
-#include "shell/ShowError.h"
-#include "shell/Trace.h"
+#include "shell/diagnostics/ShowError.h"
+#include "shell/diagnostics/Trace.h"
 #include "tests/render/support/MessageBoxLog.h"
 #include "tests/render/support/TraceRecorder.h"
 

@@ -19,7 +19,7 @@
 #include "scene/Trail.h"
 #include "shell/Application.h"
 #include "shell/ShellState.h"
-#include "shell/WinClass.h"
+#include "shell/diagnostics/WinClass.h"
 #include "simulation/PlanetSystem.h"
 #include "tests/shell/BoxRecorder.h"
 #include "tests/shell/PacedPresenter.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/TraceObserver.h"
+#include "shell/diagnostics/TraceObserver.h"
 
 class TraceLog : public TraceObserver {
 public:

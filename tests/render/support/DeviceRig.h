@@ -7,7 +7,7 @@
 
 #include "platform/d3d9/D3DX.h"
 #include "render/Renderer.h"
-#include "shell/WinClass.h"
+#include "shell/diagnostics/WinClass.h"
 #include "tests/render/support/CallLog.h"
 #include "tests/render/support/DrawnBatch.h"
 #include "tests/render/support/FakeSurface.h"

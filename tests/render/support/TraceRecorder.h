@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/TraceObserver.h"
+#include "shell/diagnostics/TraceObserver.h"
 
 // Sees every text passed to trace while it lives.
 class TraceRecorder : public TraceObserver {

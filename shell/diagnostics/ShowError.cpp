@@ -1,4 +1,4 @@
-#include "shell/ShowError.h"
+#include "shell/diagnostics/ShowError.h"
 
 #include "platform/win32/WinUser.h"
 

@@ -1,6 +1,6 @@
-#include "shell/Trace.h"
+#include "shell/diagnostics/Trace.h"
 
-#include "shell/TraceObserver.h"
+#include "shell/diagnostics/TraceObserver.h"
 
 namespace {
 TraceObserver* observer = nullptr;
