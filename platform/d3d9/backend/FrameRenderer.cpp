@@ -15,6 +15,17 @@ constexpr std::uint32_t kPointsPerJob = 256;
 constexpr std::uint32_t kTrianglesPerJob = 256;
 constexpr std::uint32_t kStripPrimitivesPerJob = 1024;
 
+// Waking a sleeping worker costs it tens of microseconds of processor time before it does any
+// work (the kernel's wake-up, then caches filled afresh), so a phase takes one more worker only
+// per this much work. The units are rough costs: a vertex lit by one light (geometry), a point
+// or a sixteenth of a cleared pixel or a thirty-second of a triangle (raster).
+constexpr std::uint64_t kGeometryWorkPerParticipant = 600000;
+constexpr std::uint64_t kRasterWorkPerParticipant = 300000;
+
+int participantsFor(std::uint64_t work, std::uint64_t workPerParticipant) {
+    return int(std::min<std::uint64_t>(1 + work / workPerParticipant, 1 << 30));
+}
+
 std::uint32_t primitivesPerJob(D3DPRIMITIVETYPE type) {
     switch (type) {
     case D3DPT_POINTLIST:
@@ -61,13 +72,21 @@ void FrameRenderer::record(const FrameCommand& command) {
     commands.push_back(command);
 }
 
-void FrameRenderer::planJobs() {
+void FrameRenderer::planJobs(const ColorTarget& target) {
     jobs.clear();
+    geometryWork = 0;
+    rasterWork = 0;
     for (std::uint32_t c = 0; c < commands.size(); ++c) {
         if (commands[c].kind != FrameCommand::Kind::Draw) {
+            rasterWork += std::uint64_t(target.width) * std::uint64_t(target.height) / 16;
             continue;
         }
         DrawCommand& draw = commands[c].draw;
+        const std::uint64_t vertices =
+            draw.type == D3DPT_TRIANGLELIST ? 3ull * draw.primitiveCount : draw.primitiveCount;
+        geometryWork += vertices * (1 + draw.state.lightCount);
+        rasterWork +=
+            draw.type == D3DPT_POINTLIST ? draw.primitiveCount : 32ull * draw.primitiveCount;
         draw.jobFirst = std::uint32_t(jobs.size());
         const std::uint32_t perJob = primitivesPerJob(draw.type);
         for (std::uint32_t first = 0; first < draw.primitiveCount; first += perJob) {
@@ -91,13 +110,14 @@ void FrameRenderer::planJobs() {
 
 void FrameRenderer::execute(const ColorTarget& target) {
     bandCount = (target.height + (1 << kBandShift) - 1) >> kBandShift;
-    planJobs();
+    planJobs(target);
     auto geometry = [&](int job, int worker) {
         runGeometryJob(jobs[std::size_t(job)], worker, target);
     };
-    pool.run(int(jobs.size()), geometry);
+    pool.run(int(jobs.size()), geometry,
+             participantsFor(geometryWork, kGeometryWorkPerParticipant));
     auto raster = [&](int band, int) { runBand(band, target); };
-    pool.run(bandCount, raster);
+    pool.run(bandCount, raster, participantsFor(rasterWork, kRasterWorkPerParticipant));
     commands.clear();
     lights.clear();
     rects.clear();

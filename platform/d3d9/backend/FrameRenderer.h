@@ -64,7 +64,7 @@ private:
         std::vector<std::uint32_t> bandCursor;
     };
 
-    void planJobs();
+    void planJobs(const ColorTarget& target);
     void runGeometryJob(const GeometryJob& job, int worker, const ColorTarget& target);
     void emitTriangle(const ShadedVertex& a, const ShadedVertex& b, const ShadedVertex& c,
                       const DrawCommand& draw, const ColorTarget& target, JobOutput& out);
@@ -86,6 +86,9 @@ private:
     std::vector<BandRange> jobBands;
     std::vector<std::unique_ptr<WorkerScratch>> scratches;
     int bandCount = 0;
+    // Rough work of the frame's two phases, to size how many threads each wakes.
+    std::uint64_t geometryWork = 0;
+    std::uint64_t rasterWork = 0;
 };
 
 } // namespace d3d9sw

@@ -1,60 +1,80 @@
 #include "platform/d3d9/backend/WorkerPool.h"
 
 #include <algorithm>
-#include <chrono>
+#include <climits>
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "platform/d3d9/backend/ProcessorBudget.h"
 
 namespace d3d9sw {
 namespace {
 
-// How long an idle worker keeps looking for the next phase before it sleeps.
-constexpr auto kSpinTime = std::chrono::microseconds(300);
-
 // The claim word: phase (24 bits), job count (20 bits), next job index (20 bits).
 constexpr int kPhaseShift = 40;
-constexpr unsigned kPhaseMask = (1u << 24) - 1;
+constexpr std::uint32_t kPhaseMask = (1u << 24) - 1;
 constexpr int kCountShift = 20;
-constexpr unsigned kFieldMask = (1u << 20) - 1;
+constexpr std::uint32_t kFieldMask = (1u << 20) - 1;
+static_assert(WorkerPool::kMaxJobsPerPhase == int(kFieldMask));
 
-inline void relax() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
+constexpr int kMostParticipants = 8;
+
+// Sleeps while *word still holds expected. The kernel compares and sleeps in one step, so a
+// wake that comes between our load and this call is never lost.
+void sleepWhile(std::atomic<std::uint32_t>& word, std::uint32_t expected) {
+    static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t));
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, expected,
+            nullptr, nullptr, 0);
+}
+
+void wakeOne(std::atomic<std::uint32_t>& word) {
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, 1, nullptr,
+            nullptr, 0);
+}
+
+void wakeAll(std::atomic<std::uint32_t>& word) {
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, INT_MAX,
+            nullptr, nullptr, 0);
 }
 
 } // namespace
 
-WorkerPool::WorkerPool(int participants) {
+WorkerPool::WorkerPool(int participants, WakeHook hook) : wakeHook(hook) {
     for (int worker = 1; worker < participants; ++worker) {
-        threads.emplace_back([this, worker] { workerLoop(worker); });
+        workers.push_back(std::make_unique<Worker>());
+    }
+    // Started only when every slot exists, since a worker reads the stopping flag and its slot.
+    for (std::size_t w = 0; w < workers.size(); ++w) {
+        workers[w]->thread = std::thread([this, w] { workerLoop(int(w) + 1); });
     }
 }
 
 WorkerPool::~WorkerPool() {
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        stopping.store(true);
+    stopping.store(true, std::memory_order_release);
+    for (auto& worker : workers) {
+        worker->ticket.fetch_add(1, std::memory_order_release);
+        wakeAll(worker->ticket);
     }
-    wake.notify_all();
-    for (std::thread& thread : threads) {
-        thread.join();
+    for (auto& worker : workers) {
+        worker->thread.join();
     }
 }
 
 int WorkerPool::defaultParticipants() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return int(std::clamp(cores, 1u, 8u));
+    return std::clamp(usableProcessors(), 1, kMostParticipants);
 }
 
-void WorkerPool::takeJobs(int worker, unsigned phase) {
+void WorkerPool::takeJobs(int worker, std::uint32_t jobPhase) {
     std::uint64_t state = claim.load(std::memory_order_acquire);
     for (;;) {
         // The phase and its job count travel with the index, so a worker that is late for a
         // phase can never claim a job of the next one by mistake.
-        if (unsigned(state >> kPhaseShift) != (phase & kPhaseMask)) {
+        if (std::uint32_t(state >> kPhaseShift) != (jobPhase & kPhaseMask)) {
             return;
         }
-        const auto index = unsigned(state & kFieldMask);
-        const auto count = unsigned((state >> kCountShift) & kFieldMask);
+        const auto index = std::uint32_t(state & kFieldMask);
+        const auto count = std::uint32_t((state >> kCountShift) & kFieldMask);
         if (index >= count) {
             return;
         }
@@ -63,32 +83,36 @@ void WorkerPool::takeJobs(int worker, unsigned phase) {
         }
         function.load(std::memory_order_relaxed)(context.load(std::memory_order_relaxed),
                                                  int(index), worker);
-        doneJobs.fetch_add(1, std::memory_order_release);
+        if (doneJobs.fetch_add(1, std::memory_order_acq_rel) + 1 == count) {
+            wakeOne(doneJobs); // the caller may be asleep waiting for the last job
+        }
         state = claim.load(std::memory_order_acquire);
     }
 }
 
-void WorkerPool::runJobs(int count, JobFunction jobFunction, void* jobContext) {
+void WorkerPool::runJobs(int count, int maxParticipants, JobFunction jobFunction,
+                         void* jobContext) {
     if (count <= 0) {
         return;
     }
-    if (threads.empty() || count == 1) {
+    const int helpers = std::min({int(workers.size()), count - 1, maxParticipants - 1});
+    if (helpers <= 0) {
         for (int index = 0; index < count; ++index) {
             jobFunction(jobContext, index, 0);
         }
         return;
     }
-    if (unsigned(count) > kFieldMask) {
+    if (count > kMaxJobsPerPhase) {
         // More jobs than a phase can number: run them as several phases.
         struct Offset {
             JobFunction function;
             void* context;
             int first;
         };
-        for (int first = 0; first < count; first += int(kFieldMask)) {
+        for (int first = 0; first < count; first += kMaxJobsPerPhase) {
             Offset offset{jobFunction, jobContext, first};
-            runJobs(
-                std::min(count - first, int(kFieldMask)),
+            runPhase(
+                std::min(count - first, kMaxJobsPerPhase), helpers,
                 [](void* c, int index, int worker) {
                     const auto* o = static_cast<Offset*>(c);
                     o->function(o->context, o->first + index, worker);
@@ -97,62 +121,51 @@ void WorkerPool::runJobs(int count, JobFunction jobFunction, void* jobContext) {
         }
         return;
     }
+    runPhase(count, helpers, jobFunction, jobContext);
+}
+
+void WorkerPool::runPhase(int count, int helpers, JobFunction jobFunction, void* jobContext) {
+    // No job of the previous phase is running (all were counted done), so these stores race
+    // with nothing; the claim word's release publishes them.
     function.store(jobFunction, std::memory_order_relaxed);
     context.store(jobContext, std::memory_order_relaxed);
     doneJobs.store(0, std::memory_order_relaxed);
-    unsigned phase = 0;
-    bool anyAsleep = false;
-    {
-        // Under the lock, so a worker about to sleep either sees the new phase or is counted.
-        std::lock_guard<std::mutex> lock(mutex);
-        phase = generation.load(std::memory_order_relaxed) + 1;
-        claim.store((std::uint64_t(phase & kPhaseMask) << kPhaseShift) |
-                        (std::uint64_t(count) << kCountShift),
-                    std::memory_order_release);
-        generation.store(phase, std::memory_order_release);
-        anyAsleep = sleepingWorkers > 0;
+    phase = (phase + 1) & kPhaseMask;
+    if (phase == 0) {
+        phase = 1; // 0 is every worker's ticket before its first phase
     }
-    if (anyAsleep) {
-        wake.notify_all();
+    claim.store((std::uint64_t(phase) << kPhaseShift) | (std::uint64_t(count) << kCountShift),
+                std::memory_order_release);
+    for (int w = 0; w < helpers; ++w) {
+        workers[std::size_t(w)]->ticket.store(phase, std::memory_order_release);
+        wakeOne(workers[std::size_t(w)]->ticket);
     }
     takeJobs(0, phase);
-    for (int spins = 0; doneJobs.load(std::memory_order_acquire) != count; ++spins) {
-        if (spins < 4096) {
-            relax();
-        } else {
-            std::this_thread::yield();
+    for (;;) {
+        const std::uint32_t done = doneJobs.load(std::memory_order_acquire);
+        if (done == std::uint32_t(count)) {
+            return;
         }
+        sleepWhile(doneJobs, done);
     }
-}
-
-// True when a new phase has begun, false when the pool is stopping.
-bool WorkerPool::awaitGeneration(unsigned seen) {
-    const auto deadline = std::chrono::steady_clock::now() + kSpinTime;
-    for (int spins = 0;; ++spins) {
-        if (stopping.load(std::memory_order_acquire)) {
-            return false;
-        }
-        if (generation.load(std::memory_order_acquire) != seen) {
-            return true;
-        }
-        relax();
-        if ((spins & 255) == 255 && std::chrono::steady_clock::now() > deadline) {
-            break;
-        }
-    }
-    std::unique_lock<std::mutex> lock(mutex);
-    ++sleepingWorkers;
-    wake.wait(lock, [&] {
-        return stopping.load() || generation.load(std::memory_order_acquire) != seen;
-    });
-    --sleepingWorkers;
-    return !stopping.load();
 }
 
 void WorkerPool::workerLoop(int worker) {
-    unsigned seen = 0;
-    while (awaitGeneration(seen)) {
-        seen = generation.load(std::memory_order_acquire);
+    Worker& self = *workers[std::size_t(worker) - 1];
+    std::uint32_t seen = 0;
+    for (;;) {
+        std::uint32_t ticket = self.ticket.load(std::memory_order_acquire);
+        while (ticket == seen) {
+            sleepWhile(self.ticket, seen);
+            ticket = self.ticket.load(std::memory_order_acquire);
+        }
+        if (stopping.load(std::memory_order_acquire)) {
+            return;
+        }
+        seen = ticket;
+        if (wakeHook.function != nullptr) {
+            wakeHook.function(wakeHook.context, worker);
+        }
         takeJobs(worker, seen);
     }
 }
