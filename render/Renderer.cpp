@@ -13,7 +13,6 @@ namespace {
 constexpr UINT backBufferWidth = 1280;
 constexpr UINT backBufferHeight = 1024;
 constexpr UINT depthSurfaceSize = 1024;
-constexpr DWORD ambientLevel = 0x00202020;
 
 D3DPRESENT_PARAMETERS presentationParameters() {
     D3DPRESENT_PARAMETERS parameters{};

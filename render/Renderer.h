@@ -13,6 +13,9 @@ class WinClass;
 class Renderer {
 public:
     static constexpr int slotCapacity = 100;
+    // The dark grey ambient light, 32 of 255 in red, green and blue. Every point light sets the
+    // same level again when it sets itself up.
+    static constexpr DWORD ambientLevel = 0x00202020;
 
     // Starts Direct3D for the window; on failure the user has seen why, and isReady is false.
     explicit Renderer(WinClass* window);

@@ -4,12 +4,9 @@
 #include <cstring>
 
 #include "platform/d3d9/IDirect3DDevice9.h"
+#include "render/Renderer.h"
 
 int nextLightIndex = 0;
-
-namespace {
-constexpr DWORD ambientLevel = 0x00202020;
-}
 
 PointLight::PointLight(float reach, float x, float y, float z, float red, float green, float blue) {
     std::memset(&light, 0, sizeof light);
@@ -35,7 +32,7 @@ void PointLight::render(IDirect3DDevice9* device, Application* /*application*/, 
     device->SetLight(index, &light);
     device->LightEnable(index, TRUE);
     device->SetRenderState(D3DRS_LIGHTING, TRUE);
-    device->SetRenderState(D3DRS_AMBIENT, ambientLevel);
+    device->SetRenderState(D3DRS_AMBIENT, Renderer::ambientLevel);
 }
 
 void PointLight::translate(float dx, float dy, float dz) {

@@ -8,11 +8,11 @@
 #include "platform/win32/DialogInternals.h"
 #include "platform/win32/WindowInternals.h"
 
-namespace {
 bool isTabStop(const WindowObject* control) {
     return (control->style & WS_TABSTOP) != 0 && control->kind != WindowKind::Static;
 }
 
+namespace {
 void setFocus(WindowObject& dialog, WindowObject* control) {
     if (dialog.focus == control)
         return;

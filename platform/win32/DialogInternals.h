@@ -11,6 +11,8 @@ HWND buildDialog(const DialogTemplate& dialogTemplate, HWND parent, DLGPROC dial
                  LPARAM initParam, bool modal);
 // Dispatches the thread's messages until the dialog ends, then destroys it.
 INT_PTR runModalDialog(HWND dialog);
+// Whether Tab stops at the control: it asks to, and it is not a static text.
+bool isTabStop(const WindowObject* control);
 // Keyboard and mouse on a dialog; true when the message was input and is handled.
 bool handleDialogInput(WindowObject& dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // The control procedure shared by every control class.

@@ -23,10 +23,6 @@ WindowKind kindOf(const DialogItemTemplate& item) {
     return WindowKind::Static;
 }
 
-bool isTabStop(const WindowObject* control) {
-    return (control->style & WS_TABSTOP) != 0 && control->kind != WindowKind::Static;
-}
-
 LRESULT CALLBACK dialogWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     WindowObject* dialog = liveWindow(handle);
     if (dialog == nullptr)
