@@ -8,37 +8,7 @@ using testing::Return;
 
 namespace {
 
-struct LightCase {
-    float reach, x, y, z, red, green, blue;
-    float range;
-};
-
-class PointLightFieldsTest : public testing::TestWithParam<LightCase> {};
-
-TEST_P(PointLightFieldsTest, FillsTheRecordFromItsArguments) {
-    const LightCase& c = GetParam();
-    const PointLight light(c.reach, c.x, c.y, c.z, c.red, c.green, c.blue);
-    const D3DLIGHT9& l = light.getLight();
-    EXPECT_EQ(l.Type, D3DLIGHT_POINT);
-    EXPECT_THAT(l.Diffuse, testing::FieldsAre(c.red, c.green, c.blue, 0.0f));
-    EXPECT_THAT(l.Ambient, testing::FieldsAre(c.red, c.green, c.blue, 0.0f));
-    EXPECT_THAT(l.Specular, testing::FieldsAre(0.0f, 0.0f, 0.0f, 0.0f));
-    EXPECT_THAT(l.Position, IsVector(c.x, c.y, c.z));
-    EXPECT_THAT(l.Direction, IsVector(0.0f, 0.0f, 0.0f));
-    EXPECT_FLOAT_EQ(l.Range, c.range);
-    EXPECT_EQ(l.Falloff, 1.0f);
-    EXPECT_EQ(l.Attenuation0, 0.0f);
-    EXPECT_EQ(l.Attenuation1, 1.0f);
-    EXPECT_EQ(l.Attenuation2, 0.0f);
-    EXPECT_EQ(l.Theta, 0.0f);
-    EXPECT_EQ(l.Phi, 0.0f);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PointLightFieldsTest,
-    testing::Values(LightCase{1000.0f, 1.0f, 2.0f, 3.0f, 0.25f, 0.75f, 0.0f, 6.9077554f},
-                    LightCase{1000.0f, -4.5f, 0.0f, 12.0f, 1.0f, 0.1f, 1.0f, 6.9077554f},
-                    LightCase{2.7182817f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}));
+// What the light does to the pixels is in ScenePixelTest; here, how it uses the device.
 
 TEST(PointLightIndexTest, EachLightTakesTheNextIndexAndNoneIsReused) {
     const int first = nextLightIndex;
@@ -65,8 +35,6 @@ TEST_F(PointLightRenderTest, SetsItselfUpInPassZeroOnlyWithItsFourCalls) {
     EXPECT_THAT(rig.callsSince(before),
                 ElementsAre("SetLight " + index, "LightEnable " + index + " 1",
                             "SetRenderState 137 1", "SetRenderState 139 2105376"));
-    EXPECT_EQ(std::memcmp(&rig.lights[light.getLightIndex()], &light.getLight(), sizeof(D3DLIGHT9)),
-              0);
 }
 
 TEST_F(PointLightRenderTest, AMoveReachesTheDeviceAtTheNextLightingPass) {

@@ -10,7 +10,9 @@
 #include "render/Renderer.h"
 #include "scene/ParticleBucket.h"
 #include "scene/PlanetBody.h"
+#include "scene/PointLight.h"
 #include "scene/Trail.h"
+#include "scene/TriangleMesh.h"
 #include "shell/diagnostics/WinClass.h"
 #include "tests/render/support/DeviceRig.h"
 #include "tests/render/support/MemoryPresenter.h"
@@ -66,6 +68,10 @@ struct ColourCase {
     float red, green, blue;
 };
 
+void PrintTo(const ColourCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class BodyColourTest : public ScenePixelTest, public testing::WithParamInterface<ColourCase> {};
 
 TEST_P(BodyColourTest, TheCubeAtTheCentreOfFrameZeroShowsItsOwnLightsColour) {
@@ -98,6 +104,76 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ColourCase{"Red", 1.0f, 0.0f, 0.0f}, ColourCase{"Green", 0.0f, 1.0f, 0.0f},
                     ColourCase{"Blue", 0.0f, 0.0f, 1.0f}, ColourCase{"Yellow", 1.0f, 1.0f, 0.0f}),
     [](const testing::TestParamInfo<ColourCase>& info) { return info.param.name; });
+
+// A unit square in the plane x = 0, centred on the origin and facing the camera of frame 0, in
+// two triangles wound clockwise as the camera sees them. Each normal is (1, 0, 0): the edges'
+// cross product is as long as twice the triangle's area, 1 here.
+TriangleMesh* squareFacingTheCamera(Renderer* renderer) {
+    auto* square = new TriangleMesh(2, renderer);
+    const float h = 0.5f;
+    Triangle upper{{{{0, h, -h}, {}}, {{0, h, h}, {}}, {{0, -h, h}, {}}}};
+    Triangle lower{{{{0, h, -h}, {}}, {{0, -h, h}, {}}, {{0, -h, -h}, {}}}};
+    square->addTriangle(upper);
+    square->addTriangle(lower);
+    return square;
+}
+
+struct LightCase {
+    const char* name;
+    float reach;
+    float x; // the light's position, on the line through the square's centre and the camera
+    Rgb wanted;
+};
+
+void PrintTo(const LightCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PointLightPixelTest : public ScenePixelTest, public testing::WithParamInterface<LightCase> {
+};
+
+// Worked values. Every corner of the square is d' = sqrt(x^2 + 0.5) from a light at (x, 0, 0);
+// the light weakens as 1 / d' up to its range ln(reach). A channel of the light's colour c
+// gives 32/255 of grey ambient + c / d' from the light's ambient part + c / d' * x / d' from
+// its diffuse part when the light is in front of the square (none when behind it). The light
+// is coloured (0.5, 0.25, 0).
+//   x = 2:  d' = 2.1213; red 0.1255 + 0.5 * 0.9158 = 0.5834 (149), green 0.3544 (90).
+//   x = 4:  d' = 4.0620; red 0.1255 + 0.5 * 0.4886 = 0.3698 (94), green 0.2477 (63).
+//   x = -2: behind, ambient part only: red 0.1255 + 0.5 * 0.4714 = 0.3612 (92), green 62.
+//   reach 10 reaches ln 10 = 2.30, beyond 2.12; reach e reaches 1, short of the square.
+TEST_P(PointLightPixelTest, TheSquareShowsTheLightsColourWeakenedByDistance) {
+    const LightCase& c = GetParam();
+    renderer->addObject(new PointLight(c.reach, c.x, 0.0f, 0.0f, 0.5f, 0.25f, 0.0f));
+    renderer->addObject(squareFacingTheCamera(renderer.get()));
+    renderer->drawFrame(nullptr);
+
+    const Rgb centre = rgbOf(presenter.pixel(640, 512));
+    EXPECT_NEAR(centre.r, c.wanted.r, 2);
+    EXPECT_NEAR(centre.g, c.wanted.g, 2);
+    EXPECT_NEAR(centre.b, c.wanted.b, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lights, PointLightPixelTest,
+    testing::Values(LightCase{"InFront", 1000.0f, 2.0f, {149, 90, 32}},
+                    LightCase{"FurtherAway", 1000.0f, 4.0f, {94, 63, 32}},
+                    LightCase{"Behind", 1000.0f, -2.0f, {92, 62, 32}},
+                    LightCase{"JustInReach", 10.0f, 2.0f, {149, 90, 32}},
+                    LightCase{"OutOfReach", 2.7182817f, 2.0f, {32, 32, 32}}),
+    [](const testing::TestParamInfo<LightCase>& info) { return info.param.name; });
+
+TEST_F(ScenePixelTest, AMovedLightLightsTheNextFrameFromWhereItIsNow) {
+    auto* light = new PointLight(1000.0f, 4.0f, 0.0f, 0.0f, 0.5f, 0.25f, 0.0f);
+    renderer->addObject(light);
+    renderer->addObject(squareFacingTheCamera(renderer.get()));
+    renderer->drawFrame(nullptr);
+    EXPECT_NEAR(rgbOf(presenter.pixel(640, 512)).r, 94, 2);
+
+    light->translate(-1.0f, 0.0f, 0.0f);
+    light->translate(-1.0f, 0.0f, 0.0f);
+    renderer->drawFrame(nullptr);
+    EXPECT_NEAR(rgbOf(presenter.pixel(640, 512)).r, 149, 2);
+}
 
 // The screen column of a point at depth 50 and z, with the back buffer's 1.25 stretch.
 int columnOf(float z) {
