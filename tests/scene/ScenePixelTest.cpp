@@ -198,6 +198,35 @@ TEST_F(ScenePixelTest, AMovingBodyLeavesItsTrailAndParticlesBehindIt) {
     EXPECT_EQ(litPixels(start, 300, body, 470), 0) << "nothing strays beyond the clouds";
 }
 
+// The row of a point at depth 50 and height y (the camera's small tilt aside).
+int rowOf(float y) {
+    const float halfHeight = 50.0f * 0.41421356f;
+    return static_cast<int>(512.0f - y / halfHeight * 512.0f);
+}
+
+// A ribbon is seen from whichever side faces the camera: running towards +z shows the camera
+// one face of each segment and running towards -z the other, and both must cover the quads
+// between the cross-pieces whole.
+TEST_F(ScenePixelTest, ATrailsRibbonIsWholeFromEitherSide) {
+    for (const float direction : {1.0f, -1.0f}) {
+        SCOPED_TRACE(direction > 0 ? "towards +z" : "towards -z");
+        renderer = std::make_unique<Renderer>(&window);
+        auto* trail = new Trail(renderer.get(), 50, 0.0f, 0.0f, 0.0f, 0.5f);
+        renderer->addObject(trail);
+        for (int step = 0; step < 10; ++step) {
+            trail->translate(0.0f, 0.0f, direction);
+        }
+        renderer->drawFrame(nullptr);
+
+        // Segments 1 to 9 are drawn, from z = 0 to 9 along the path, 1 high (y from -0.5 to
+        // 0.5, sheared by the cross-pieces' slant). Well inside that every pixel is ribbon.
+        const int x0 = columnOf(direction > 0 ? 1.0f : -8.0f);
+        const int x1 = columnOf(direction > 0 ? 8.0f : -1.0f);
+        const int y0 = rowOf(0.25f), y1 = rowOf(-0.25f);
+        EXPECT_EQ(litPixels(x0, y0, x1, y1), (x1 - x0) * (y1 - y0));
+    }
+}
+
 TEST_F(ScenePixelTest, LowerDetailThinsTheParticlesAndShortensTheTrail) {
     PlanetBody* body = movingBody(300, 0.04f); // 100 steps, to z = 12: both rings full
     ASSERT_EQ(body->getTrail().getParticles().getEmitted(), 2500);

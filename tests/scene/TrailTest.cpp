@@ -64,15 +64,16 @@ TEST_F(TrailTest, WritesTheNewSegmentAfterTheTableAndUploadsItInOneLock) {
     trail.translate(0.0f, 0.0f, 2.0f);
     EXPECT_EQ(rig.callsSince(before).front(), "Lock vb1 576 288 0") << "segment 2";
 
+    // Whether the segment faces the camera from both sides is judged on pixels, in
+    // ScenePixelTest; here, that it is made of the two cross-pieces' ends and reaches the buffer.
     const CrossPiece& from = trail.crossPiece(1);
     const CrossPiece& to = trail.crossPiece(2);
-    const Vector3 expected[12] = {from.lower, to.upper,   to.lower,   from.lower,
-                                  from.upper, to.upper,   from.lower, to.lower,
-                                  to.upper,   from.lower, to.upper,   from.upper};
+    const Vector3 ends[4] = {from.lower, from.upper, to.lower, to.upper};
     for (int i = 0; i < 12; ++i) {
-        EXPECT_EQ(trail.getVertices()[24 + i].position, expected[i]) << i;
+        const Vector3 position = trail.getVertices()[24 + i].position;
+        EXPECT_THAT(ends, testing::Contains(position)) << i;
         EXPECT_EQ(trail.getVertices()[24 + i].normal, (Vector3{0, 0, 0})) << i;
-        EXPECT_EQ(vertexIn(*rig.buffers[0], 24 + i).position, expected[i]) << i;
+        EXPECT_EQ(vertexIn(*rig.buffers[0], 24 + i).position, position) << i;
     }
     EXPECT_THAT(centreOf(to), IsVector(1.0f, 0.0f, 2.0f));
 }
