@@ -36,9 +36,9 @@ constexpr int frameHeight = 1024;
 constexpr int warmUpTicks = 600;
 
 // Copies every presented frame into a buffer of its own, as a window's surface would take it.
-class MemoryPresenter : public WindowPresenter {
+class SurfaceCopyPresenter : public WindowPresenter {
 public:
-    MemoryPresenter() : pixels(std::size_t(frameWidth) * frameHeight) {}
+    SurfaceCopyPresenter() : pixels(std::size_t(frameWidth) * frameHeight) {}
     bool clientSize(HWND, int& width, int& height) override {
         width = frameWidth;
         height = frameHeight;
@@ -111,7 +111,7 @@ public:
     }
 
 private:
-    MemoryPresenter presenter;
+    SurfaceCopyPresenter presenter;
     HWND window = nullptr;
     WinClass* wrapper = nullptr;
     Application* application = nullptr;

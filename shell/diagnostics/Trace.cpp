@@ -1,17 +1,4 @@
 #include "shell/diagnostics/Trace.h"
 
-#include "shell/diagnostics/TraceObserver.h"
-
-namespace {
-TraceObserver* observer = nullptr;
-}
-
-void setTraceObserver(TraceObserver* newObserver) {
-    observer = newObserver;
-}
-
-void trace(const char* text) {
-    if (observer != nullptr) {
-        observer->traced(text != nullptr ? text : "");
-    }
-}
+// Alone in its file, so that a test's own trace takes its place at link time.
+void trace(const char* /*text*/) {}

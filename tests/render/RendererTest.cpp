@@ -9,7 +9,7 @@
 #include "scene/interface/SceneObject.h"
 #include "tests/render/support/DeviceRig.h"
 #include "tests/render/support/MessageBoxLog.h"
-#include "tests/render/support/TraceRecorder.h"
+#include "tests/support/TraceRecorder.h"
 
 using testing::_;
 using testing::ElementsAre;

@@ -12,7 +12,7 @@
 #include "render/Renderer.h"
 #include "scene/Vertex.h"
 #include "tests/render/support/DeviceRig.h"
-#include "tests/render/support/TraceRecorder.h"
+#include "tests/support/TraceRecorder.h"
 
 // Scene objects on a renderer over the recording device. At the end every vertex buffer that
 // was made must have been released exactly once.

@@ -15,7 +15,7 @@
 #include "scene/TriangleMesh.h"
 #include "shell/diagnostics/WinClass.h"
 #include "tests/render/support/DeviceRig.h"
-#include "tests/render/support/MemoryPresenter.h"
+#include "tests/render/support/LastFramePresenter.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ protected:
         return body;
     }
 
-    MemoryPresenter presenter{testWindowHandle(), 1280, 1024};
+    LastFramePresenter presenter{testWindowHandle(), 1280, 1024};
     WinClass window{testWindowHandle()};
     std::unique_ptr<Renderer> renderer;
 };
@@ -129,8 +129,7 @@ void PrintTo(const LightCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class PointLightPixelTest : public ScenePixelTest, public testing::WithParamInterface<LightCase> {
-};
+class PointLightPixelTest : public ScenePixelTest, public testing::WithParamInterface<LightCase> {};
 
 // Worked values. Every corner of the square is d' = sqrt(x^2 + 0.5) from a light at (x, 0, 0);
 // the light weakens as 1 / d' up to its range ln(reach). A channel of the light's colour c
@@ -153,14 +152,15 @@ TEST_P(PointLightPixelTest, TheSquareShowsTheLightsColourWeakenedByDistance) {
     EXPECT_NEAR(centre.b, c.wanted.b, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lights, PointLightPixelTest,
-    testing::Values(LightCase{"InFront", 1000.0f, 2.0f, {149, 90, 32}},
-                    LightCase{"FurtherAway", 1000.0f, 4.0f, {94, 63, 32}},
-                    LightCase{"Behind", 1000.0f, -2.0f, {92, 62, 32}},
-                    LightCase{"JustInReach", 10.0f, 2.0f, {149, 90, 32}},
-                    LightCase{"OutOfReach", 2.7182817f, 2.0f, {32, 32, 32}}),
-    [](const testing::TestParamInfo<LightCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Lights, PointLightPixelTest,
+                         testing::Values(LightCase{"InFront", 1000.0f, 2.0f, {149, 90, 32}},
+                                         LightCase{"FurtherAway", 1000.0f, 4.0f, {94, 63, 32}},
+                                         LightCase{"Behind", 1000.0f, -2.0f, {92, 62, 32}},
+                                         LightCase{"JustInReach", 10.0f, 2.0f, {149, 90, 32}},
+                                         LightCase{"OutOfReach", 2.7182817f, 2.0f, {32, 32, 32}}),
+                         [](const testing::TestParamInfo<LightCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST_F(ScenePixelTest, AMovedLightLightsTheNextFrameFromWhereItIsNow) {
     auto* light = new PointLight(1000.0f, 4.0f, 0.0f, 0.0f, 0.5f, 0.25f, 0.0f);

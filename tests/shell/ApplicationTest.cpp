@@ -19,8 +19,8 @@
 #include "simulation/PlanetSystem.h"
 #include "tests/shell/BoxRecorder.h"
 #include "tests/shell/PacedPresenter.h"
-#include "tests/shell/TraceLog.h"
 #include "tests/support/ScopedWorkingDirectory.h"
+#include "tests/support/TraceRecorder.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ protected:
     ManualTickClock clock;
     PacedPresenter presenter{clock};
     BoxRecorder boxes;
-    TraceLog traces;
+    TraceRecorder traces;
     HWND window = nullptr;
     WinClass* wrapper = nullptr;
     Application* application = nullptr;

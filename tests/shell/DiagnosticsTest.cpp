@@ -7,9 +7,7 @@
 #include "shell/diagnostics/ShowError.h"
 #include "shell/diagnostics/Trace.h"
 #include "tests/render/support/MessageBoxLog.h"
-#include "tests/render/support/TraceRecorder.h"
-
-using testing::ElementsAre;
+#include "tests/support/TraceRecorder.h"
 
 namespace {
 
@@ -35,20 +33,6 @@ TEST(TraceTest, ShowsPrintsAndWritesNothing) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(filesIn(folder), filesBefore);
     EXPECT_TRUE(messageBoxCalls().empty());
-}
-
-TEST(TraceTest, AnObserverSeesEveryTextWhileInstalledAndNoLonger) {
-    {
-        TraceRecorder recorder;
-        trace("Hello");
-        trace("");
-        trace(nullptr);
-        trace("Too many triangles");
-        EXPECT_THAT(recorder.texts, ElementsAre("Hello", "", "", "Too many triangles"));
-    }
-    TraceRecorder later;
-    trace("After");
-    EXPECT_THAT(later.texts, ElementsAre("After"));
 }
 
 TEST(ShowErrorTest, ShowsOneBoxWithTheTextUnderTheFixedCaption) {

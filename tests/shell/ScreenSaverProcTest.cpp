@@ -23,8 +23,8 @@
 #include "simulation/PlanetSystem.h"
 #include "tests/shell/BoxRecorder.h"
 #include "tests/shell/PacedPresenter.h"
-#include "tests/shell/TraceLog.h"
 #include "tests/support/ScopedWorkingDirectory.h"
+#include "tests/support/TraceRecorder.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ protected:
     ManualTickClock clock{5000};
     PacedPresenter presenter{clock};
     BoxRecorder boxes;
-    TraceLog traces;
+    TraceRecorder traces;
     HWND window = nullptr;
 };
 

@@ -6,15 +6,15 @@
 #include "platform/d3d9/WindowPresenter.h"
 
 // A window that keeps the last frame presented to it in memory, installed while it lives.
-class MemoryPresenter : public WindowPresenter {
+class LastFramePresenter : public WindowPresenter {
 public:
-    MemoryPresenter(HWND window, int width, int height)
+    LastFramePresenter(HWND window, int width, int height)
         : window(window), width(width), height(height) {
         setWindowPresenter(this);
     }
-    MemoryPresenter(const MemoryPresenter&) = delete;
-    MemoryPresenter& operator=(const MemoryPresenter&) = delete;
-    ~MemoryPresenter() override { setWindowPresenter(nullptr); }
+    LastFramePresenter(const LastFramePresenter&) = delete;
+    LastFramePresenter& operator=(const LastFramePresenter&) = delete;
+    ~LastFramePresenter() override { setWindowPresenter(nullptr); }
 
     bool clientSize(HWND handle, int& w, int& h) override {
         if (handle != window) {
