@@ -20,7 +20,7 @@ std::string readWhole(const std::string& path) {
 } // namespace
 
 SaverProgram::SaverProgram(const std::string& dir, const std::vector<std::string>& args,
-                           bool withDisplay)
+                           bool withDisplay, const std::string& programPath)
     : directory(dir) {
     pid = fork();
     if (pid != 0) {
@@ -42,7 +42,7 @@ SaverProgram::SaverProgram(const std::string& dir, const std::vector<std::string
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
     }
-    std::string program = ORBITALIS_PATH;
+    std::string program = programPath;
     std::vector<char*> argv;
     argv.push_back(program.data());
     for (const std::string& a : args) {

@@ -10,7 +10,7 @@ class SaverProgram {
 public:
     // withDisplay false removes DISPLAY and WAYLAND_DISPLAY from the child's environment.
     SaverProgram(const std::string& directory, const std::vector<std::string>& args,
-                 bool withDisplay);
+                 bool withDisplay, const std::string& program = ORBITALIS_PATH);
     ~SaverProgram();
     SaverProgram(const SaverProgram&) = delete;
     SaverProgram& operator=(const SaverProgram&) = delete;

@@ -1,5 +1,6 @@
 // The built program as a user runs it: in a window on the X server, and recording frames with no
-// display at all. Each run is in a fresh folder without a settings file.
+// display at all. Each run is in a fresh folder without a settings file. The program's calendar
+// clock stands still (orbitalis_fixed_clock), so every run draws the same planet system.
 
 #include <chrono>
 #include <cstdio>
@@ -66,7 +67,9 @@ Geometry findWindow(pid_t process, const std::string& title) {
     return Geometry{values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]};
 }
 
-// Thresholds well below what a frame of ten planets shows, even shrunk into a small window.
+// The fixed clock's system shows, recorded at 1280 x 1024, about 600 star pixels, 2700 lit
+// around, 800 bluish and 1000 greenish, and in the test's window about half that. The thresholds
+// stay well below, so that the device's rounding or a frame more or less does not matter.
 void expectTheSystem(const SystemLook& look) {
     EXPECT_GE(look.starPixels, 30) << look.describe();
     EXPECT_GE(look.litAround, 300) << look.describe();
@@ -82,7 +85,8 @@ bool looksLikeTheSystem(const SystemLook& look) {
 TEST(SaverRecordTest, WithoutADisplayTheFramesShowTheStarAndItsPlanets) {
     RunFolder folder;
     SaverProgram saver(folder.path().string(),
-                       {"--record", "frames", "--frames", "30", "--every", "15"}, false);
+                       {"--record", "frames", "--frames", "30", "--every", "15"}, false,
+                       ORBITALIS_FIXED_CLOCK_PATH);
     ASSERT_TRUE(saver.started());
     ASSERT_EQ(saver.waitForExit(180000), 0) << saver.errors();
     expectNoSanitizerReport(saver.errors());
@@ -110,24 +114,24 @@ TEST(SaverWindowTest, AWindowShowsTheStarAtItsCentreAndThePlanetsAroundIt) {
         GTEST_SKIP() << "xdotool and xwd are needed";
     }
     RunFolder folder;
-    SaverProgram saver(folder.path().string(), {"--window"}, true);
+    SaverProgram saver(folder.path().string(), {"--window"}, true, ORBITALIS_FIXED_CLOCK_PATH);
     ASSERT_TRUE(saver.started());
     const Geometry window = findWindow(saver.processId(), "Orbitalis");
     ASSERT_GT(window.width, 0) << saver.errors();
     ASSERT_GT(window.height, 0);
 
-    // About a second of frames; a slow (sanitizer) build gets a few more tries.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // The first frames come within a second, a slow (sanitizer) build's later.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     SystemLook look;
-    for (int attempt = 0; attempt < 20; ++attempt) {
+    do {
         Picture screen;
         ASSERT_TRUE(screen.takeScreenshot());
         look = lookAtSystem(screen, window.x, window.y, window.width, window.height);
         if (looksLikeTheSystem(look)) {
             break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    } while (std::chrono::steady_clock::now() < deadline);
     SCOPED_TRACE("window at " + std::to_string(window.x) + "," + std::to_string(window.y) + " " +
                  std::to_string(window.width) + "x" + std::to_string(window.height));
     expectTheSystem(look);
