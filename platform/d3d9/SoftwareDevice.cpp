@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <new>
 
 #include "platform/d3d9/SoftwareSurface.h"
@@ -521,10 +522,18 @@ HRESULT SoftwareDevice::validateDraw(D3DPRIMITIVETYPE type, UINT start, UINT cou
     if (!inScene || stream == nullptr || size == 0 || streamStride < size || stream->isLocked()) {
         return D3DERR_INVALIDCALL;
     }
-    const std::uint64_t end =
-        streamOffset + (std::uint64_t(start) + vertices - 1) * streamStride + size;
-    if (count != 0 && end > stream->length()) {
-        return D3DERR_INVALIDCALL;
+    if (count != 0) {
+        // The last vertex read must lie inside the buffer. Start, count and stride can each be
+        // near 2^32, so their product is not formed: the room after the offset is divided by the
+        // stride instead, which cannot wrap.
+        const std::uint64_t length = stream->length();
+        if (vertices > UINT32_MAX || std::uint64_t(streamOffset) + size > length) {
+            return D3DERR_INVALIDCALL;
+        }
+        const std::uint64_t lastVertex = std::uint64_t(start) + vertices - 1;
+        if (lastVertex > (length - streamOffset - size) / streamStride) {
+            return D3DERR_INVALIDCALL;
+        }
     }
     vertexCount = std::uint32_t(vertices);
     return D3D_OK;

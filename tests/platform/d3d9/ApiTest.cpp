@@ -187,6 +187,27 @@ TEST_F(DeviceFixture, BadCallsFailAndChangeNothing) {
         {"draw from past the end", [&] { return device->DrawPrimitive(D3DPT_TRIANGLELIST, 1, 1); }},
         {"draw a huge count",
          [&] { return device->DrawPrimitive(D3DPT_POINTLIST, 0, 0xffffffffu); }},
+        {"draw whose reach wraps past 2^64",
+         [&] {
+             device->SetStreamSource(0, buffer, 0, 0x80000000u);
+             const HRESULT hr = device->DrawPrimitive(D3DPT_TRIANGLELIST, 0x80000001u, 0x80000000u);
+             device->SetStreamSource(0, buffer, 0, 24);
+             return hr;
+         }},
+        {"points whose reach wraps past 2^64",
+         [&] {
+             device->SetStreamSource(0, buffer, 0, 0xfffe0002u);
+             const HRESULT hr = device->DrawPrimitive(D3DPT_POINTLIST, 0xffffffffu, 0x20004u);
+             device->SetStreamSource(0, buffer, 0, 24);
+             return hr;
+         }},
+        {"draw from an offset past the end",
+         [&] {
+             device->SetStreamSource(0, buffer, 0xfffffff0u, 24);
+             const HRESULT hr = device->DrawPrimitive(D3DPT_POINTLIST, 0, 1);
+             device->SetStreamSource(0, buffer, 0, 24);
+             return hr;
+         }},
         {"draw lines", [&] { return device->DrawPrimitive(D3DPT_LINELIST, 0, 1); }},
         {"draw with no stream",
          [&] {
