@@ -208,8 +208,9 @@ private:
                             in.ConsumeIntegral<LONG>(), in.ConsumeIntegral<LONG>()};
             }
             const bool nullRects = in.ConsumeIntegralInRange<int>(0, 15) == 0;
-            device->Clear(count, nullRects ? nullptr : rects, in.ConsumeIntegralInRange<DWORD>(0, 4),
-                          in.ConsumeIntegral<D3DCOLOR>(), anyFloat(in), 0);
+            device->Clear(count, nullRects ? nullptr : rects,
+                          in.ConsumeIntegralInRange<DWORD>(0, 4), in.ConsumeIntegral<D3DCOLOR>(),
+                          anyFloat(in), 0);
             break;
         }
         case 8:
@@ -226,9 +227,8 @@ private:
             break;
         }
         case 11: {
-            static constexpr D3DTRANSFORMSTATETYPE states[] = {D3DTS_WORLD, D3DTS_VIEW,
-                                                               D3DTS_PROJECTION,
-                                                               D3DTRANSFORMSTATETYPE(17)};
+            static constexpr D3DTRANSFORMSTATETYPE states[] = {
+                D3DTS_WORLD, D3DTS_VIEW, D3DTS_PROJECTION, D3DTRANSFORMSTATETYPE(17)};
             const D3DMATRIX m = anyMatrix();
             device->SetTransform(states[in.ConsumeIntegralInRange<int>(0, 3)], &m);
             break;
@@ -268,11 +268,12 @@ private:
                 break;
             }
             IDirect3DSurface9* surface = nullptr;
-            const D3DFORMAT format = in.ConsumeIntegralInRange<int>(0, 7) == 0 ? D3DFMT_X8R8G8B8
-                                                                               : D3DFMT_D16;
-            if (device->CreateDepthStencilSurface(
-                    in.ConsumeIntegralInRange<UINT>(0, 128), in.ConsumeIntegralInRange<UINT>(0, 128),
-                    format, D3DMULTISAMPLE_NONE, 0, TRUE, &surface, nullptr) == D3D_OK) {
+            const D3DFORMAT format =
+                in.ConsumeIntegralInRange<int>(0, 7) == 0 ? D3DFMT_X8R8G8B8 : D3DFMT_D16;
+            if (device->CreateDepthStencilSurface(in.ConsumeIntegralInRange<UINT>(0, 128),
+                                                  in.ConsumeIntegralInRange<UINT>(0, 128), format,
+                                                  D3DMULTISAMPLE_NONE, 0, TRUE, &surface,
+                                                  nullptr) == D3D_OK) {
                 surfaces.push_back(surface);
             }
             break;
@@ -288,7 +289,8 @@ private:
         case 19:
             // Let go of a buffer or surface, which the device may still hold bound.
             if (!buffers.empty() && in.ConsumeBool()) {
-                const std::size_t index = in.ConsumeIntegralInRange<std::size_t>(0, buffers.size() - 1);
+                const std::size_t index =
+                    in.ConsumeIntegralInRange<std::size_t>(0, buffers.size() - 1);
                 buffers[index].buffer->Release();
                 buffers.erase(buffers.begin() + std::ptrdiff_t(index));
             } else if (!surfaces.empty()) {

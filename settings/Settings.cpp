@@ -2,24 +2,32 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "settings/RegularFile.h"
 
 namespace {
 
 constexpr const char* kFileName = "settings.txt";
-constexpr const char* kStagedFileName = "settings.txt.new";
 
-// Writes the seven values and closes the file; false when any of it did not reach the file.
+// Writes the seven values, puts them on the disk and closes the file; false when any of it did
+// not reach the file.
 bool writeValues(std::FILE* file, const Settings& settings) {
     const int written = std::fprintf(
         file, "%d %d %g %g %d %d %d", static_cast<int>(settings.planetCount),
         static_cast<int>(settings.starMassFactor), static_cast<double>(settings.minStartDistance),
         static_cast<double>(settings.maxStartDistance), static_cast<int>(settings.maxPlanetMass),
         static_cast<int>(settings.minPlanetMass), static_cast<int>(settings.planetGravitation));
-    const bool flushed = std::fflush(file) == 0;
+    const bool flushed = std::fflush(file) == 0 && fsync(fileno(file)) == 0;
     const bool closed = std::fclose(file) == 0;
     return written > 0 && flushed && closed;
+}
+
+int lower(int c) {
+    return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
 }
 
 bool isSpace(int c) {
@@ -80,9 +88,16 @@ public:
         };
 
         int c = skipSpace();
+        bool negative = false;
         if (c == '+' || c == '-') {
+            negative = c == '-';
             keep(c);
             c = std::fgetc(file);
+        }
+        // What %g prints for values that are not finite: "inf", "-inf", "nan", "-nan". The C
+        // library's formatted input also takes "infinity" and either case.
+        if (lower(c) == 'i' || lower(c) == 'n') {
+            return readWord(c, negative, value);
         }
         int digits = 0;
         for (; isDigit(c); c = std::fgetc(file), ++digits) {
@@ -123,6 +138,46 @@ public:
 private:
     static constexpr int kMaxFloatText = 400;
 
+    // Matches the rest of `word` after its first letter `c`, in either case. The characters
+    // taken stay taken on a mismatch, which ends the reading anyway.
+    bool match(int c, const char* word) {
+        for (const char* w = word; *w != '\0'; ++w) {
+            if (w != word) {
+                c = std::fgetc(file);
+            }
+            if (lower(c) != *w) {
+                putBack(c);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool readWord(int c, bool negative, float& value) {
+        if (lower(c) == 'n') {
+            if (!match(c, "nan")) {
+                return false;
+            }
+            value = negative ? -std::numeric_limits<float>::quiet_NaN()
+                             : std::numeric_limits<float>::quiet_NaN();
+            return true;
+        }
+        if (!match(c, "inf")) {
+            return false;
+        }
+        const int next = std::fgetc(file);
+        if (lower(next) == 'i') {
+            if (!match(next, "inity")) {
+                return false;
+            }
+        } else {
+            putBack(next);
+        }
+        value = negative ? -std::numeric_limits<float>::infinity()
+                         : std::numeric_limits<float>::infinity();
+        return true;
+    }
+
     int skipSpace() {
         int c = std::fgetc(file);
         while (isSpace(c)) {
@@ -143,11 +198,13 @@ private:
 } // namespace
 
 bool readSettings(Settings& settings) {
-    std::error_code error;
-    if (!std::filesystem::exists(kFileName, error)) {
+    FileLookup lookup = FileLookup::Absent;
+    std::FILE* file = openRegularForReading(kFileName, lookup);
+    if (lookup == FileLookup::Absent || lookup == FileLookup::NotRegular) {
+        // Only a regular file is a settings file: a directory, FIFO or device by that name
+        // would hang or feed the reader, so the caller's defaults apply.
         return false;
     }
-    std::FILE* file = std::fopen(kFileName, "r");
     if (file == nullptr) {
         // Present but not readable: every field keeps what it held.
         return true;
@@ -163,27 +220,45 @@ bool readSettings(Settings& settings) {
 }
 
 void writeSettings(const Settings& settings) {
-    // An existing file that may not be written is left as it is.
-    std::error_code error;
-    if (std::filesystem::exists(kFileName, error)) {
-        std::FILE* probe = std::fopen(kFileName, "r+");
-        if (probe == nullptr) {
+    // An existing settings.txt that is not a regular file, or that may not be written, is left
+    // as it is.
+    struct stat existing {};
+    const bool exists = stat(kFileName, &existing) == 0;
+    if (exists) {
+        if (!S_ISREG(existing.st_mode)) {
             return;
         }
-        std::fclose(probe);
-    }
-    // The values go to a file beside it first and replace it only once they are all written, so
-    // a write that fails halfway (a full disk) cannot leave settings.txt emptied or cut short.
-    std::FILE* staged = std::fopen(kStagedFileName, "w");
-    if (staged == nullptr) {
-        // The folder takes no new file: writing in place is the only way left.
-        std::FILE* file = std::fopen(kFileName, "w");
-        if (file != nullptr) {
-            writeValues(file, settings);
+        const int probe = open(kFileName, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (probe == -1) {
+            return;
         }
+        close(probe);
+    }
+    // The values go to a file of this writer's own beside it first, which then replaces it in
+    // one step: a write that fails halfway (a full disk) leaves settings.txt as it was, two
+    // writers at once cannot mix their texts, and a reader sees the old file or the new one,
+    // never a part. Where no such file can be made, settings.txt is not touched at all.
+    char staged[] = "settings.txt.XXXXXX";
+    const int fd = mkstemp(staged);
+    if (fd == -1) {
         return;
     }
-    if (!writeValues(staged, settings) || std::rename(kStagedFileName, kFileName) != 0) {
-        std::remove(kStagedFileName);
+    // mkstemp makes the file private; the settings file keeps the permissions it had, or gets
+    // those fopen would have given it. The umask can only be read by setting it, and it is put
+    // back at once (nothing else in the process creates files meanwhile).
+    mode_t mode = existing.st_mode & 07777;
+    if (!exists) {
+        const mode_t mask = umask(022);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    std::FILE* file = fchmod(fd, mode) == 0 ? fdopen(fd, "w") : nullptr;
+    if (file == nullptr) {
+        close(fd);
+        unlink(staged);
+        return;
+    }
+    if (!writeValues(file, settings) || std::rename(staged, kFileName) != 0) {
+        unlink(staged);
     }
 }

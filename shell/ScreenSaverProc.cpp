@@ -3,6 +3,7 @@
 
 #include "platform/scrnsave/ScrnSave.h"
 #include "platform/win32/WinBase.h"
+#include "settings/RegularFile.h"
 #include "shell/Application.h"
 #include "shell/ShellState.h"
 #include "shell/diagnostics/Trace.h"
@@ -19,7 +20,8 @@ constexpr std::int32_t fastTickMs = 25;
 LRESULT onCreate(HWND hwnd) {
     ShellState& shell = shellState();
     shell.detailCooldown = detailCooldownTicks;
-    shell.traceFile = std::fopen("c:\\output.txt", "wt");
+    // Created or emptied; a FIFO or device of that name is not touched (nor waited on).
+    shell.traceFile = openRegularForWriting("c:\\output.txt");
     shell.window = new WinClass(hwnd);
     shell.application = new Application();
     shell.window->setApplication(shell.application);

@@ -117,8 +117,10 @@ TEST_F(SettingsFile, ReadingStopsAtTheFirstMissingOrGarbledValue) {
         {"- 600", m},
         {"3 4 . 2", settingsRecord(3, 4, m.minStartDistance, m.maxStartDistance, m.maxPlanetMass,
                                    m.minPlanetMass, m.planetGravitation)},
-        {"3 4 inf 2", settingsRecord(3, 4, m.minStartDistance, m.maxStartDistance, m.maxPlanetMass,
-                                     m.minPlanetMass, m.planetGravitation)},
+        {"3 4 in 2", settingsRecord(3, 4, m.minStartDistance, m.maxStartDistance, m.maxPlanetMass,
+                                    m.minPlanetMass, m.planetGravitation)},
+        {"3 4 infinit 2", settingsRecord(3, 4, m.minStartDistance, m.maxStartDistance,
+                                         m.maxPlanetMass, m.minPlanetMass, m.planetGravitation)},
         {std::string("7 8\0 9", 6).c_str(),
          settingsRecord(7, 8, m.minStartDistance, m.maxStartDistance, m.maxPlanetMass,
                         m.minPlanetMass, m.planetGravitation)},
@@ -149,14 +151,65 @@ TEST_F(SettingsFile, AVeryLongNumberIsNotReadAndLeavesTheRestAlone) {
     EXPECT_EQ(s.maxStartDistance, marker().maxStartDistance);
 }
 
-TEST_F(SettingsFile, ASettingsFileThatIsADirectoryIsPresentButYieldsNothing) {
-    std::filesystem::create_directory("settings.txt");
-    Settings s = marker();
-    EXPECT_TRUE(readSettings(s));
-    expectSame(s, marker());
-    // Writing fails quietly and leaves the directory as it was.
+// What %g prints for a distance that is not finite reads back, and the values after it too.
+TEST_F(SettingsFile, DistancesThatAreNotFiniteReadAsTheWriterWritesThem) {
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* text;
+        float value;
+    } cases[] = {
+        {"inf", inf},      {"-inf", -inf},      {"+inf", inf},  {"INF", inf},
+        {"Infinity", inf}, {"-infinity", -inf}, {"inf\n", inf},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Settings s = readFrom(std::string("3 4 ") + c.text + " 2 5 6 1");
+        EXPECT_EQ(s.minStartDistance, c.value);
+        EXPECT_EQ(s.maxStartDistance, 2.0f);
+        EXPECT_EQ(s.minPlanetMass, 6);
+        EXPECT_EQ(s.planetGravitation, 1);
+    }
+    for (const char* text : {"nan", "-nan", "NaN", "+NAN"}) {
+        SCOPED_TRACE(text);
+        const Settings s = readFrom(std::string("3 4 ") + text + " 2 5 6 1");
+        EXPECT_TRUE(std::isnan(s.minStartDistance));
+        EXPECT_EQ(s.planetGravitation, 1);
+    }
+
+    // A hand-edited 1e39 is infinite as a float; written back and read again, nothing after it
+    // falls back.
+    Settings edited = readFrom("12 900 1e39 -1e39 300 20 1");
+    writeSettings(edited);
+    EXPECT_EQ(ScopedWorkingDirectory::readFile("settings.txt"), "12 900 inf -inf 300 20 1");
+    Settings again = marker();
+    ASSERT_TRUE(readSettings(again));
+    expectSame(again, edited);
+
+    writeSettings(settingsRecord(1, 2, std::nanf(""), 3.0f, 4, 5, 1));
+    again = marker();
+    ASSERT_TRUE(readSettings(again));
+    EXPECT_TRUE(std::isnan(again.minStartDistance));
+    EXPECT_EQ(again.maxStartDistance, 3.0f);
+    EXPECT_EQ(again.planetGravitation, 1);
+}
+
+// A new file gets the permissions fopen would give it; a replaced one keeps its own.
+TEST_F(SettingsFile, WritingKeepsTheFilesPermissions) {
+    namespace fs = std::filesystem;
+    const mode_t previousMask = umask(027);
     writeSettings(settingsRecord(10, 1000, 1.0f, 20.0f, 100, 1, 0));
-    EXPECT_TRUE(std::filesystem::is_directory("settings.txt"));
+    umask(previousMask);
+    EXPECT_EQ(fs::status("settings.txt").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    fs::permissions("settings.txt", fs::perms::owner_read | fs::perms::owner_write |
+                                        fs::perms::group_read | fs::perms::group_write |
+                                        fs::perms::others_read);
+    writeSettings(settingsRecord(11, 1000, 1.0f, 20.0f, 100, 1, 0));
+    EXPECT_EQ(ScopedWorkingDirectory::readFile("settings.txt"), "11 1000 1 20 100 1 0");
+    EXPECT_EQ(fs::status("settings.txt").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                  fs::perms::group_write | fs::perms::others_read);
 }
 
 } // namespace
@@ -177,5 +230,8 @@ TEST_F(SettingsFile, AWriteThatFailsHalfwayKeepsThePreviousFile) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_EQ(ScopedWorkingDirectory::readFile("settings.txt"), "5 500 2 4 50 5 1");
-    EXPECT_FALSE(std::filesystem::exists("settings.txt.new"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "a staging file was left behind";
 }

@@ -1,0 +1,74 @@
+#include "settings/RegularFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Opening without O_NONBLOCK waits on a FIFO for its other end; with it, the open returns at
+// once and the file's kind can be checked on the open descriptor, so that nothing swapped in
+// between a look at the name and the open slips through. Regular files ignore the flag, but it
+// is cleared before stdio takes over all the same.
+std::FILE* streamOnRegular(int fd, const char* mode) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags == -1 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
+        close(fd);
+        return nullptr;
+    }
+    std::FILE* stream = fdopen(fd, mode);
+    if (stream == nullptr) {
+        close(fd);
+    }
+    return stream;
+}
+
+bool namesSomethingElse(const char* path) {
+    struct stat info {};
+    return stat(path, &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+} // namespace
+
+std::FILE* openRegularForReading(const char* path, FileLookup& lookup) {
+    // A device is not even opened: opening some has effects of its own.
+    if (namesSomethingElse(path)) {
+        lookup = FileLookup::NotRegular;
+        return nullptr;
+    }
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd == -1) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            lookup = FileLookup::Absent;
+        } else {
+            lookup = namesSomethingElse(path) ? FileLookup::NotRegular : FileLookup::Refused;
+        }
+        return nullptr;
+    }
+    std::FILE* stream = streamOnRegular(fd, "r");
+    lookup = stream != nullptr ? FileLookup::Opened : FileLookup::NotRegular;
+    return stream;
+}
+
+std::FILE* openRegularForWriting(const char* path) {
+    if (namesSomethingElse(path)) {
+        return nullptr;
+    }
+    // Not truncated at the open: only once it is known to be a regular file.
+    const int fd = open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd == -1) {
+        return nullptr;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ftruncate(fd, 0) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    return streamOnRegular(fd, "w");
+}
