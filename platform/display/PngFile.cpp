@@ -3,12 +3,22 @@
 #include <csetjmp>
 #include <cstdio>
 #include <png.h>
+#include <string>
 #include <vector>
 
 namespace {
+// A failed write is reported once, by the caller, with the file's name: libpng's own message
+// would only say "Write Error" first.
+[[noreturn]] void quietError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+void quietWarning(png_structp, png_const_charp) {}
+
 // The part that libpng may leave through longjmp: no objects with destructors in here.
 bool writeRows(std::FILE* file, const FrameView& frame, png_bytep row) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
     if (png == nullptr)
         return false;
     png_infop info = png_create_info_struct(png);
@@ -41,14 +51,19 @@ bool writePngFile(const char* path, const FrameView& frame) {
     if (path == nullptr || frame.pixels == nullptr || frame.width <= 0 || frame.height <= 0 ||
         frame.pitch < frame.width)
         return false;
-    std::FILE* file = std::fopen(path, "wb");
+    // Written under a name of its own and renamed once whole, so that a file by the frame's
+    // name is always a complete picture, whatever stops the writing.
+    const std::string partial = std::string(path) + ".partial";
+    std::FILE* file = std::fopen(partial.c_str(), "wb");
     if (file == nullptr)
         return false;
     std::vector<png_byte> row(static_cast<std::size_t>(frame.width) * 3);
     bool written = writeRows(file, frame, row.data());
     if (std::fclose(file) != 0)
         written = false;
+    if (written && std::rename(partial.c_str(), path) != 0)
+        written = false;
     if (!written)
-        std::remove(path);
+        std::remove(partial.c_str());
     return written;
 }

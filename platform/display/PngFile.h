@@ -3,5 +3,6 @@
 
 #include "platform/d3d9/WindowPresenter.h"
 
-// False when the file cannot be written completely; no partial file is left behind then.
+// False when the file cannot be written completely. The file appears under its name only once
+// it is whole: no partial file is left behind.
 bool writePngFile(const char* path, const FrameView& frame);

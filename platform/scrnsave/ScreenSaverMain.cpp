@@ -4,6 +4,7 @@
 #include "platform/scrnsave/ScreenSaverMain.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -148,6 +149,9 @@ void CALLBACK watchRecording(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 int runRecording(const CommandLine& line) {
+    // Past a file-size limit a write should fail, so the recording ends with its message, rather
+    // than the signal ending the process halfway through a frame.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (!makeDirectory(line.recordDir)) {
         fail("cannot write frames into '%s'", line.recordDir);
         return 1;
