@@ -12,26 +12,10 @@
 #include "platform/display/ForeignWindow.h"
 #include "platform/display/SdlDialogPainter.h"
 #include "platform/display/SdlFonts.h"
+#include "platform/display/XConnectionWatch.h"
 #include "platform/win32/WindowObject.h"
 
 namespace {
-// An X error on a foreign window means it is gone; the saver drawing in it then ends.
-bool foreignWindowGone = false;
-XErrorHandler previousErrorHandler = nullptr;
-
-int noteXError(Display* display, XErrorEvent* event) {
-    if (event->error_code == BadWindow || event->error_code == BadDrawable ||
-        event->error_code == BadMatch) {
-        foreignWindowGone = true;
-        return 0;
-    }
-    // Letting go of a window that someone else destroyed frees its drawing context too late.
-    if (event->error_code == BadGC) {
-        return 0;
-    }
-    return previousErrorHandler != nullptr ? previousErrorHandler(display, event) : 0;
-}
-
 struct NativeWindow {
     SDL_Window* sdl;
     WindowObject* window;
@@ -120,22 +104,11 @@ struct SdlDisplay::State {
 
 SdlDisplay::SdlDisplay() : state(std::make_unique<State>()) {}
 
-namespace {
-// Errors of requests already sent (to windows that are gone by now) are taken here, while the
-// saver's handler is in place: SDL puts back the process's first handler when it shuts down,
-// and under that one an error still in flight would end the process.
-void drainXErrors(Display* x11) {
-    if (x11 == nullptr)
-        return;
-    XErrorHandler outer = XSetErrorHandler(noteXError);
-    XSync(x11, False);
-    XSetErrorHandler(outer);
-}
-} // namespace
-
 SdlDisplay::~SdlDisplay() {
     if (state->open) {
-        drainXErrors(state->x11);
+        // Errors of requests already sent (to windows that are gone by now) are taken while
+        // the saver's handler is surely in place, not met later under another.
+        XConnectionWatch::drain(state->x11);
         delete state->fonts;
         TTF_Quit();
         SDL_Quit();
@@ -153,6 +126,9 @@ bool SdlDisplay::open(std::string& why) {
     // Frames are finished in memory: copying them straight to the window is cheaper than going
     // through an OpenGL texture, which without a graphics card costs a software GL's threads.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Before SDL opens its X connections, so that every one of them is covered and SDL puts
+    // this handler back when it shuts down.
+    XConnectionWatch::install();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         why = SDL_GetError();
         if (why.empty())
@@ -164,8 +140,6 @@ bool SdlDisplay::open(std::string& why) {
         SDL_Quit();
         return false;
     }
-    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
-        previousErrorHandler = XSetErrorHandler(noteXError);
     state->fonts = new SdlFonts();
     state->open = true;
     return true;
@@ -252,7 +226,7 @@ void SdlDisplay::detach(WindowObject& window) {
     SDL_DestroyWindow(native->sdl);
     // Letting go of a window draws errors from the server when its owner has destroyed it
     // already; they are harmless, and taken now rather than met later.
-    drainXErrors(state->x11);
+    XConnectionWatch::drain(state->x11);
     if (window.placement.kind == PlacementKind::FullScreen)
         SDL_ShowCursor(SDL_ENABLE);
     delete native;
@@ -315,8 +289,7 @@ bool SdlDisplay::waitEvents(DWORD timeoutMs) {
         if (native != nullptr)
             posted = PostMessageA(native->window, message, wParam, lParam) != FALSE || posted;
     };
-    if (foreignWindowGone) {
-        foreignWindowGone = false;
+    if (XConnectionWatch::takeWindowGone()) {
         for (NativeWindow* native : state->windows) {
             if (native->foreign)
                 post(native, WM_CLOSE, 0, 0);

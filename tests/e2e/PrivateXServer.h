@@ -1,0 +1,24 @@
+#pragma once
+// An X server (Xvfb) of the test's own, on a display number it picks itself, so that a test
+// can kill it or destroy its windows without touching the server other tests share.
+
+#include <string>
+#include <sys/types.h>
+
+class PrivateXServer {
+public:
+    PrivateXServer();
+    ~PrivateXServer();
+    PrivateXServer(const PrivateXServer&) = delete;
+    PrivateXServer& operator=(const PrivateXServer&) = delete;
+
+    bool started() const { return !name.empty(); }
+    // ":N", for DISPLAY.
+    const std::string& display() const { return name; }
+    // Ends the server with the signal and waits for it to be gone.
+    void kill(int signal);
+
+private:
+    pid_t pid = -1;
+    std::string name;
+};

@@ -1,0 +1,234 @@
+// The built program when the X server or its window goes away under it: each case on an X
+// server of its own, which the test kills, or whose window it destroys, while the program draws.
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/PrivateXServer.h"
+#include "tests/e2e/RunFolder.h"
+#include "tests/e2e/SaverOutput.h"
+#include "tests/e2e/SaverProgram.h"
+
+// Xlib's macros (None, Status, ...) would break GoogleTest's headers: it comes last.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kStartTimeoutMs = 60000; // a sanitizer build starts slowly
+constexpr int kEndTimeoutMs = 10000;
+
+// DISPLAY for the programs the test starts, put back afterwards.
+class DisplayVariable {
+public:
+    explicit DisplayVariable(const std::string& display) {
+        if (const char* value = std::getenv("DISPLAY")) {
+            previous = value;
+        }
+        setenv("DISPLAY", display.c_str(), 1);
+    }
+    ~DisplayVariable() {
+        if (previous) {
+            setenv("DISPLAY", previous->c_str(), 1);
+        } else {
+            unsetenv("DISPLAY");
+        }
+    }
+    DisplayVariable(const DisplayVariable&) = delete;
+    DisplayVariable& operator=(const DisplayVariable&) = delete;
+
+private:
+    std::optional<std::string> previous;
+};
+
+bool pollUntil(int timeoutMs, const std::function<bool()>& done) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (Clock::now() < deadline) {
+        if (done()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
+}
+
+// Whether anything but black has been drawn into the window.
+bool showsSomething(Display* x, Window window) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(x, window, &attributes) == 0) {
+        return false;
+    }
+    XImage* image = XGetImage(x, window, 0, 0, unsigned(attributes.width),
+                              unsigned(attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return false;
+    }
+    bool drawn = false;
+    for (int y = 0; y < attributes.height && !drawn; y += 2) {
+        for (int px = 0; px < attributes.width && !drawn; px += 2) {
+            drawn = XGetPixel(image, px, y) != 0;
+        }
+    }
+    XDestroyImage(image);
+    return drawn;
+}
+
+// Whether a window other than `except` is shown on the screen.
+bool showsATopLevelWindow(Display* x, Window except) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count) == 0) {
+        return false;
+    }
+    bool shown = false;
+    for (unsigned i = 0; i < count && !shown; ++i) {
+        XWindowAttributes attributes{};
+        shown = children[i] != except && XGetWindowAttributes(x, children[i], &attributes) != 0 &&
+                attributes.map_state == IsViewable;
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return shown;
+}
+
+int lineCount(const std::string& text) {
+    int lines = 0;
+    for (char c : text) {
+        lines += c == '\n' ? 1 : 0;
+    }
+    return lines;
+}
+
+// A mode, and what shows that it is running: drawing in the host window, drawing on the root
+// window, or a window of its own.
+enum class Shows { InHost, OnRoot, OwnWindow };
+
+struct Mode {
+    std::vector<std::string> args; // "HOST" stands for the host window's id
+    Shows shows;
+};
+
+std::vector<std::string> withHost(const std::vector<std::string>& args, Window host) {
+    std::vector<std::string> out;
+    for (const std::string& a : args) {
+        out.push_back(a == "HOST" ? std::to_string(host) : a);
+    }
+    return out;
+}
+
+std::string describe(const Mode& mode) {
+    std::string text;
+    for (const std::string& a : mode.args) {
+        text += (text.empty() ? "" : " ") + a;
+    }
+    return text;
+}
+
+// A host window for the modes that draw in someone else's window, as a preview pane is.
+Window makeHost(Display* x) {
+    Window host = XCreateSimpleWindow(x, DefaultRootWindow(x), 20, 20, 160, 120, 0, 0, 0);
+    XMapWindow(x, host);
+    XSync(x, False);
+    return host;
+}
+
+bool waitUntilRunning(Display* x, const Mode& mode, Window host) {
+    return pollUntil(kStartTimeoutMs, [&] {
+        switch (mode.shows) {
+        case Shows::InHost:
+            return showsSomething(x, host);
+        case Shows::OnRoot:
+            return showsSomething(x, DefaultRootWindow(x));
+        case Shows::OwnWindow:
+            return showsATopLevelWindow(x, host);
+        }
+        return false;
+    });
+}
+
+// The X server dies under every mode: each ends, soon, with one line saying so and status 1,
+// whether the server went down in order (SIGTERM) or at once (SIGKILL).
+TEST(XServerLossTest, LosingTheXServerEndsEveryModeWithOneLineAndStatusOne) {
+    struct Case {
+        Mode mode;
+        int signal;
+    } cases[] = {
+        {{{"--window"}, Shows::OwnWindow}, SIGKILL},
+        {{{"--window"}, Shows::OwnWindow}, SIGTERM},
+        {{{"/s"}, Shows::OwnWindow}, SIGKILL},
+        {{{"/c"}, Shows::OwnWindow}, SIGKILL},
+        {{{"/p", "HOST"}, Shows::InHost}, SIGKILL},
+        {{{"-window-id", "HOST"}, Shows::InHost}, SIGTERM},
+        {{{"-root"}, Shows::OnRoot}, SIGKILL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(describe(c.mode) + (c.signal == SIGKILL ? ", server killed" : ", server ended"));
+        PrivateXServer server;
+        ASSERT_TRUE(server.started()) << "Xvfb did not start";
+        DisplayVariable display(server.display());
+        Display* x = XOpenDisplay(server.display().c_str());
+        ASSERT_NE(x, nullptr);
+        const Window host = makeHost(x);
+
+        RunFolder folder;
+        SaverProgram saver(folder.path().string(), withHost(c.mode.args, host), true);
+        ASSERT_TRUE(saver.started());
+        const bool running = waitUntilRunning(x, c.mode, host);
+        XCloseDisplay(x); // the test's own connection goes before the server does
+        ASSERT_TRUE(running) << saver.errors();
+
+        server.kill(c.signal);
+        const auto lost = Clock::now();
+        const int status = saver.waitForExit(kEndTimeoutMs);
+        const auto tookMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lost).count();
+        ASSERT_NE(status, -1) << "still running " << kEndTimeoutMs << " ms after the server ended";
+        EXPECT_EQ(status, 1) << saver.errors();
+        EXPECT_LT(tookMs, 5000) << "ended only " << tookMs << " ms after the server";
+        expectNoSanitizerReport(saver.errors());
+        EXPECT_EQ(lineCount(saver.errors()), 1) << saver.errors();
+        EXPECT_NE(saver.errors().find("lost the connection to the X server"), std::string::npos)
+            << saver.errors();
+    }
+}
+
+// The owner of the window a mode draws in destroys it: the mode ends as if told to, with status
+// 0 and nothing printed. Several rounds, as what goes wrong depends on where the saver was.
+TEST(XServerLossTest, DestroyingTheWindowAModeDrawsInEndsItQuietly) {
+    PrivateXServer server;
+    ASSERT_TRUE(server.started()) << "Xvfb did not start";
+    DisplayVariable display(server.display());
+    Display* x = XOpenDisplay(server.display().c_str());
+    ASSERT_NE(x, nullptr);
+    const Mode modes[] = {{{"/p", "HOST"}, Shows::InHost}, {{"-window-id", "HOST"}, Shows::InHost}};
+    for (const Mode& mode : modes) {
+        for (int round = 0; round < 4; ++round) {
+            SCOPED_TRACE(describe(mode) + ", round " + std::to_string(round));
+            const Window host = makeHost(x);
+            RunFolder folder;
+            SaverProgram saver(folder.path().string(), withHost(mode.args, host), true);
+            ASSERT_TRUE(saver.started());
+            ASSERT_TRUE(waitUntilRunning(x, mode, host)) << saver.errors();
+
+            XDestroyWindow(x, host);
+            XSync(x, False);
+            EXPECT_EQ(saver.waitForExit(kEndTimeoutMs), 0) << saver.errors();
+            expectNoSanitizerReport(saver.errors());
+            EXPECT_EQ(saver.errors(), "");
+        }
+    }
+    XCloseDisplay(x);
+}
+
+} // namespace
