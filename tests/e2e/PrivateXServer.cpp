@@ -22,8 +22,8 @@ PrivateXServer::PrivateXServer() {
         const std::string fd = std::to_string(ready[1]);
         // -displayfd: the server picks a free display and writes its number there once it
         // takes connections.
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24",
-               "-nolisten", "tcp", static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten",
+               "tcp", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(ready[1]);

@@ -173,7 +173,8 @@ TEST(XServerLossTest, LosingTheXServerEndsEveryModeWithOneLineAndStatusOne) {
         {{{"-root"}, Shows::OnRoot}, SIGKILL},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(describe(c.mode) + (c.signal == SIGKILL ? ", server killed" : ", server ended"));
+        SCOPED_TRACE(describe(c.mode) +
+                     (c.signal == SIGKILL ? ", server killed" : ", server ended"));
         PrivateXServer server;
         ASSERT_TRUE(server.started()) << "Xvfb did not start";
         DisplayVariable display(server.display());
