@@ -69,7 +69,7 @@ void ParticleBucket::emit(float x, float y, float z, float spread, int count) {
         }
     }
     // Uploaded now, between frames, rather than at the draw: a lock in the middle of a frame
-    // can make the device finish the draws recorded before it. Should the lock fail, the draw
+    // can make the device finish the draws recorded before it. If the lock fails, the draw
     // tries again.
     if (vertexBuffer != nullptr) {
         uploadChangedPlaces();

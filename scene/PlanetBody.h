@@ -26,7 +26,7 @@ public:
     // Spins the cube in every pass; pass 0 sets up the light, pass 1 draws cube then trail.
     void render(IDirect3DDevice9* device, Application* application, int pass) override;
     void translate(float dx, float dy, float dz) override;
-    // Shortens the trail. Raising the detail is left as a no-op: the trail is not told.
+    // Shortens the trail. Raising the detail does nothing: the body does not tell the trail.
     void reduceDetail() override;
 
     const PointLight& getLight() const { return *light; }

@@ -28,8 +28,9 @@ inline float pullBetween(float otherMass, float gravityFactor, float d, float ti
 }
 
 // Whether a pull is added at all. Two bodies at the same place (d = 0), or so close that the
-// pull leaves the float range, would give an infinite pull that poisons every body it reaches;
-// such a pair adds nothing, and neither does a pull of 0 (a body gone to infinity, or of mass 0).
+// pull leaves the float range, would give an infinite pull, and from it infinite or NaN
+// positions for every body it reaches; such a pair adds nothing. Neither does a pull of 0 (a
+// body gone to infinity, or of mass 0).
 inline int pullAdds(float pull) {
     return (std::fabs(pull) <= FLT_MAX) & (pull != 0.0f);
 }
@@ -70,8 +71,8 @@ inline Vector3 angleFreeFirstCase(float pull, float dx, float dy, float dz) {
     return Vector3(-pull * (dx * inverseXY), -pull * (dy * inverseXY), -pull * (dz * inverseXZ));
 }
 
-// Whether angleFreeFirstCase applies: dx = 0, or dx so small that its square leaves the normal
-// float range, takes the literal path, which needs no square of dx.
+// Whether angleFreeFirstCase applies. It does not when dx = 0 or when dx is so small that its
+// square is not a normal float: those take the literal path, which does not square dx.
 inline int angleFreeApplies(float dx) {
     return dx * dx >= FLT_MIN;
 }

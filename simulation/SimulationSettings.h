@@ -1,6 +1,7 @@
 #pragma once
-// The settings as the simulation uses them: its own defaults, and the limits that keep a
-// hand-edited settings.txt from hanging or poisoning a run. The file itself is never changed.
+// The settings as the simulation uses them: its own defaults, and the limits that stop a
+// hand-edited settings.txt from hanging a run or filling it with infinite or NaN values. The
+// file itself is never changed.
 
 #include "settings/Settings.h"
 

@@ -3,8 +3,8 @@
 
 #include "math/Vector3.h"
 
-// How many start positions generation tries for one planet before it stops drawing. Only a
-// shell between the two start distances far thinner than the dialog's step of 0.01 comes near it.
+// How many start positions generation tries for one planet before it stops drawing. Only start
+// distances much closer together than the dialog's step of 0.01 need anywhere near this many.
 constexpr int kMaxStartPositionAttempts = 100000;
 
 // The direction of a planet's start velocity from its start position and two draws a and b:

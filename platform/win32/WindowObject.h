@@ -1,6 +1,8 @@
 #pragma once
 // What a window handle points to: the window system's record of one window or control. The
-// display backends read it to paint dialogs and to size frames; only the window system writes it.
+// display backends read it to paint dialogs and to size frames, and write to it too: when they
+// attach a top-level window they set its client size (width, height) and their own data (native),
+// and they clear native when they detach it. Everything else only the window system writes.
 
 #include <string>
 #include <vector>

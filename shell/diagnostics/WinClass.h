@@ -6,6 +6,8 @@ class Application;
 
 // The saver window's wrapper: carries the window handle and owns the attached Application.
 // Freeing the wrapper leaves the Application alive; only a replacing setApplication destroys one.
+// It sits with the diagnostics because the renderer reads its handle; setApplication is defined
+// in the shell (shell/WinClass.cpp), the one place that knows what an Application is.
 class WinClass {
 public:
     explicit WinClass(HWND window) : hwnd(window) {}

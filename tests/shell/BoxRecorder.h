@@ -1,7 +1,8 @@
 #pragma once
-// Answers every message box and keeps its text. The next box can be held open for a number of
-// the questions a box asks before each message it dispatches, so that timer messages reach the
-// saver window from inside it; the boxes after it close at once.
+// Answers every message box and keeps its text and caption. A box asks for an answer before
+// each message it dispatches; holdNextOpenFor makes the next box answer "not yet" that many
+// times, so that timer messages reach the saver window while it is open. Later boxes close at
+// once.
 
 #include <string>
 #include <vector>

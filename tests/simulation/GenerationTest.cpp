@@ -235,8 +235,8 @@ TEST(Generation, FieldsAShortOrGarbledFileLacksComeFromTheSimulationDefaults) {
     }
 }
 
-// Hand-edited files that would hang or poison a run: each generates a sound system, limited to
-// what the dialog could write, and leaves the file as it was.
+// Hand-edited files that would hang a run or fill it with infinite or NaN values: each generates
+// a sound system, limited to what the dialog could write, and leaves the file as it was.
 TEST(Generation, OutOfRangeSettingsFilesGenerateSoundSystems) {
     ScopedWorkingDirectory directory;
     struct Case {
