@@ -52,8 +52,6 @@ class ApplicationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setTickClock(&clock);
-        setWindowPresenter(&presenter);
-        setMessageBoxResponder(&boxes);
         window = createTopLevelWindow(
             plainWindow, WindowPlacement{PlacementKind::FullScreen, 0, 1280, 1024, "Orbitalis"});
         ASSERT_NE(window, nullptr);
@@ -67,8 +65,6 @@ protected:
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) != FALSE) {
         }
         setDirect3DFactory(nullptr);
-        setMessageBoxResponder(nullptr);
-        setWindowPresenter(nullptr);
         setTickClock(nullptr);
     }
     // Starts the application with this settings file ("" for none).

@@ -1,7 +1,8 @@
 #pragma once
 // A window's presenter for tests in which a frame costs time: every present moves the test's
 // tick count on by frameCostMs, so the tick that drew the frame measures exactly that. Frames
-// themselves are only counted; any live window has the given client size.
+// themselves are only counted; any live window has the given client size. Devices present
+// through it while it lives.
 
 #include "platform/d3d9/WindowPresenter.h"
 #include "platform/win32/ManualTickClock.h"
@@ -9,7 +10,10 @@
 
 class PacedPresenter : public WindowPresenter {
 public:
-    explicit PacedPresenter(ManualTickClock& clock) : clock(clock) {}
+    explicit PacedPresenter(ManualTickClock& clock) : clock(clock) { setWindowPresenter(this); }
+    PacedPresenter(const PacedPresenter&) = delete;
+    PacedPresenter& operator=(const PacedPresenter&) = delete;
+    ~PacedPresenter() override { setWindowPresenter(nullptr); }
 
     bool clientSize(HWND window, int& width, int& height) override {
         if (IsWindow(window) == FALSE) {

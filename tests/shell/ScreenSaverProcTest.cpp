@@ -46,8 +46,6 @@ protected:
         shellState() = ShellState{};
         SaverSession::current() = SaverSession{};
         setTickClock(&clock);
-        setWindowPresenter(&presenter);
-        setMessageBoxResponder(&boxes);
         drain();
     }
     void TearDown() override {
@@ -59,8 +57,6 @@ protected:
         delete shellState().application;
         shellState() = ShellState{};
         setDirect3DFactory(nullptr);
-        setMessageBoxResponder(nullptr);
-        setWindowPresenter(nullptr);
         setTickClock(nullptr);
     }
     static void drain() {
