@@ -6,6 +6,7 @@
 
 #include "platform/win32/CommCtrl.h"
 #include "resources/ConfigureDialogIds.h"
+#include "settings/SettingRange.h"
 #include "settings/Settings.h"
 
 namespace {
@@ -32,8 +33,16 @@ int nearestPosition(float value) {
     return static_cast<int>(rounded);
 }
 
-void setRange(HWND dialog, int trackbar, WORD low, WORD high) {
-    SendDlgItemMessageA(dialog, trackbar, TBM_SETRANGE, TRUE, MAKELPARAM(low, high));
+// The trackbar position of a distance, which the trackbar holds in hundredths.
+int distancePosition(SettingId id, float distance) {
+    return nearestPosition(distance * static_cast<float>(settingRange(id).positionsPerUnit));
+}
+
+void setRange(HWND dialog, int trackbar, SettingId id) {
+    const SettingRange& range = settingRange(id);
+    SendDlgItemMessageA(
+        dialog, trackbar, TBM_SETRANGE, TRUE,
+        MAKELPARAM(static_cast<WORD>(range.lowPosition), static_cast<WORD>(range.highPosition)));
 }
 
 void setPosition(HWND dialog, int trackbar, int position) {
@@ -57,12 +66,12 @@ void setFloatCaption(HWND dialog, int caption, const char* format, float value) 
 }
 
 void setTrackbarRanges(HWND dialog) {
-    setRange(dialog, IDC_PLANET_COUNT_TRACKBAR, 1, 100);
-    setRange(dialog, IDC_STAR_MASS_TRACKBAR, 1, 2000);
-    setRange(dialog, IDC_MAX_MASS_TRACKBAR, 1, 1000);
-    setRange(dialog, IDC_MIN_MASS_TRACKBAR, 1, 1000);
-    setRange(dialog, IDC_MAX_DISTANCE_TRACKBAR, 10, 2000);
-    setRange(dialog, IDC_MIN_DISTANCE_TRACKBAR, 10, 2000);
+    setRange(dialog, IDC_PLANET_COUNT_TRACKBAR, SettingId::PlanetCount);
+    setRange(dialog, IDC_STAR_MASS_TRACKBAR, SettingId::StarMassFactor);
+    setRange(dialog, IDC_MAX_MASS_TRACKBAR, SettingId::MaxPlanetMass);
+    setRange(dialog, IDC_MIN_MASS_TRACKBAR, SettingId::MinPlanetMass);
+    setRange(dialog, IDC_MAX_DISTANCE_TRACKBAR, SettingId::MaxStartDistance);
+    setRange(dialog, IDC_MIN_DISTANCE_TRACKBAR, SettingId::MinStartDistance);
 }
 
 // Shows the record and keeps each maximum above its minimum.
@@ -82,11 +91,13 @@ void updateControls(HWND dialog) {
 
     setFloatCaption(dialog, IDC_MIN_DISTANCE_CAPTION, "Minimum Start Distance: %f",
                     s.minStartDistance);
-    setPosition(dialog, IDC_MIN_DISTANCE_TRACKBAR, nearestPosition(s.minStartDistance * 100.0f));
+    setPosition(dialog, IDC_MIN_DISTANCE_TRACKBAR,
+                distancePosition(SettingId::MinStartDistance, s.minStartDistance));
 
     setFloatCaption(dialog, IDC_MAX_DISTANCE_CAPTION, "Maximum Start Distance: %f",
                     s.maxStartDistance);
-    setPosition(dialog, IDC_MAX_DISTANCE_TRACKBAR, nearestPosition(s.maxStartDistance * 100.0f));
+    setPosition(dialog, IDC_MAX_DISTANCE_TRACKBAR,
+                distancePosition(SettingId::MaxStartDistance, s.maxStartDistance));
 
     if (s.maxPlanetMass <= s.minPlanetMass) {
         // A minimum read as the largest int has no int above it; the maximum then equals it.
@@ -108,21 +119,18 @@ void readTrackbars(HWND dialog) {
     Settings& s = dialogSettings;
     s.planetCount = getPosition(dialog, IDC_PLANET_COUNT_TRACKBAR);
     s.starMassFactor = getPosition(dialog, IDC_STAR_MASS_TRACKBAR);
-    s.minStartDistance =
-        static_cast<float>(getPosition(dialog, IDC_MIN_DISTANCE_TRACKBAR)) / 100.0f;
-    s.maxStartDistance =
-        static_cast<float>(getPosition(dialog, IDC_MAX_DISTANCE_TRACKBAR)) / 100.0f;
+    s.minStartDistance = settingRange(SettingId::MinStartDistance)
+                             .valueAt(getPosition(dialog, IDC_MIN_DISTANCE_TRACKBAR));
+    s.maxStartDistance = settingRange(SettingId::MaxStartDistance)
+                             .valueAt(getPosition(dialog, IDC_MAX_DISTANCE_TRACKBAR));
     s.maxPlanetMass = getPosition(dialog, IDC_MAX_MASS_TRACKBAR);
     s.minPlanetMass = getPosition(dialog, IDC_MIN_MASS_TRACKBAR);
 }
 
 void applyDialogDefaults(Settings& s) {
-    s.planetCount = 10;
-    s.starMassFactor = 1000;
-    s.minStartDistance = 1.0f;
-    s.maxStartDistance = 20.0f;
-    s.maxPlanetMass = 100;
-    s.minPlanetMass = 1;
+    for (const SettingRange& range : settingRanges) {
+        setSettingValue(s, range.id, range.dialogDefault());
+    }
     // planetGravitation keeps whatever the record holds.
 }
 

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "math/Random.h"
+#include "settings/SettingsOverride.h"
 #include "simulation/SimulationSettings.h"
 #include "simulation/StartMotion.h"
 
@@ -21,6 +22,7 @@ float length(const Vector3& v) {
 Settings settingsFromFile() {
     Settings settings = simulationDefaults();
     readSettings(settings);
+    runSettingsOverride().apply(settings);
     return settings;
 }
 

@@ -12,8 +12,9 @@
 class PlanetSystem {
 public:
     // Reads settings.txt in the current directory (the simulation defaults fill whatever it does
-    // not supply), seeds the random sequence from the clock and generates the star and planets,
-    // writing each planet's "Required kinetic energy of planet " line to standard output.
+    // not supply, and the run's command-line overrides replace what they name), seeds the random
+    // sequence from the clock and generates the star and planets, writing each planet's "Required
+    // kinetic energy of planet " line to standard output.
     PlanetSystem();
 
     // Generates a system from the given settings, limited as sanitizeSettings says, drawing from

@@ -2,31 +2,32 @@
 
 #include <cmath>
 
+#include "settings/SettingRange.h"
+
 namespace {
 
-// The ranges of the dialog's trackbars.
-constexpr int kMinPlanetCount = 1;
-constexpr int kMaxPlanetCount = 100;
-constexpr int kMinStarMassFactor = 1;
-constexpr int kMaxStarMassFactor = 2000;
-constexpr int kMinPlanetMassBound = 1;
-constexpr int kMaxPlanetMassBound = 1000;
-constexpr float kMinDistance = 10 / 100.0f;
-constexpr float kMaxDistance = 2000 / 100.0f;
 // The dialog writes a maximum of minimum + 1 or minimum + 0.1 when the maximum is not above the
 // minimum, so a maximum may stand that far beyond the end of its trackbar.
-constexpr int kMaxPlanetMassBoundAbove = kMaxPlanetMassBound + 1;
-constexpr float kMaxDistanceAbove = kMaxDistance + 0.1f;
+constexpr int kMassAboveRange = 1;
+constexpr float kDistanceAboveRange = 0.1f;
 
 int clampInt(int value, int low, int high) {
     return value < low ? low : (value > high ? high : value);
 }
 
-float clampDistance(float value, float high, float fallback) {
+int clampToRange(int value, SettingId id, int beyondHigh = 0) {
+    const SettingRange& range = settingRange(id);
+    return clampInt(value, range.lowPosition, range.highPosition + beyondHigh);
+}
+
+float clampDistance(float value, SettingId id, float beyondHigh, float fallback) {
     if (std::isnan(value)) {
         return fallback;
     }
-    return value < kMinDistance ? kMinDistance : (value > high ? high : value);
+    const SettingRange& range = settingRange(id);
+    const float low = range.low();
+    const float high = range.high() + beyondHigh;
+    return value < low ? low : (value > high ? high : value);
 }
 
 } // namespace
@@ -46,17 +47,15 @@ Settings simulationDefaults() {
 Settings sanitizeSettings(const Settings& settings) {
     const Settings defaults = simulationDefaults();
     Settings result = settings;
-    result.planetCount = clampInt(settings.planetCount, kMinPlanetCount, kMaxPlanetCount);
-    result.starMassFactor =
-        clampInt(settings.starMassFactor, kMinStarMassFactor, kMaxStarMassFactor);
-    result.minPlanetMass =
-        clampInt(settings.minPlanetMass, kMinPlanetMassBound, kMaxPlanetMassBound);
+    result.planetCount = clampToRange(settings.planetCount, SettingId::PlanetCount);
+    result.starMassFactor = clampToRange(settings.starMassFactor, SettingId::StarMassFactor);
+    result.minPlanetMass = clampToRange(settings.minPlanetMass, SettingId::MinPlanetMass);
     result.maxPlanetMass =
-        clampInt(settings.maxPlanetMass, kMinPlanetMassBound, kMaxPlanetMassBoundAbove);
-    result.minStartDistance =
-        clampDistance(settings.minStartDistance, kMaxDistance, defaults.minStartDistance);
-    result.maxStartDistance =
-        clampDistance(settings.maxStartDistance, kMaxDistanceAbove, defaults.maxStartDistance);
+        clampToRange(settings.maxPlanetMass, SettingId::MaxPlanetMass, kMassAboveRange);
+    result.minStartDistance = clampDistance(settings.minStartDistance, SettingId::MinStartDistance,
+                                            0.0f, defaults.minStartDistance);
+    result.maxStartDistance = clampDistance(settings.maxStartDistance, SettingId::MaxStartDistance,
+                                            kDistanceAboveRange, defaults.maxStartDistance);
     if (!(result.minStartDistance < result.maxStartDistance)) {
         result.maxStartDistance = result.minStartDistance + 0.1f;
     }
