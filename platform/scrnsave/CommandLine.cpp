@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -44,9 +46,34 @@ std::string lower(const char* text) {
     return result;
 }
 
+// A number in its own text, nothing before or after it, and finite.
+bool parseNumber(const char* text, double& value) {
+    if (text == nullptr || *text == '\0' || std::isspace(static_cast<unsigned char>(text[0])))
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    double parsed = std::strtod(text, &end);
+    if (errno == ERANGE || *end != '\0' || !std::isfinite(parsed))
+        return false;
+    value = parsed;
+    return true;
+}
+
+std::string numberText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+std::string range(const ScreenSaverOption& option) {
+    return std::string(option.wholeNumber ? "a whole number" : "a number") + " from " +
+           numberText(option.low) + " to " + numberText(option.high);
+}
+
 class Parser {
 public:
-    Parser(int argc, const char* const* argv) : argc(argc), argv(argv) {}
+    Parser(int argc, const char* const* argv, const ScreenSaverOption* options, int optionCount)
+        : argc(argc), argv(argv), options(options), optionCount(optionCount) {}
 
     CommandLine run(const char* xscreensaverWindow) {
         for (index = 1; index < argc && line.error.empty(); ++index)
@@ -55,12 +82,17 @@ public:
             return line;
         if (!recordOption.empty() && line.mode != SaverMode::Record)
             return fail(recordOption + " needs --record DIR");
-        if (help) {
-            line.mode = SaverMode::Help;
+        if (help || version) {
+            line.mode = help ? SaverMode::Help : SaverMode::Version;
+            return line;
+        }
+        if (windowIdSeen) {
+            // A window named on the command line wins over --root and the variable.
+            line.rootWindow = false;
             return line;
         }
         bool fromHost = xscreensaverWindow != nullptr && *xscreensaverWindow != '\0';
-        if (fromHost && (!modeSeen || (line.mode == SaverMode::Preview && line.rootWindow))) {
+        if (fromHost && (!modeSeen || line.rootWindow)) {
             // xscreensaver names the window to draw in through the environment.
             if (!parseWindowHandle(xscreensaverWindow, line.window))
                 return fail(std::string("bad window id in XSCREENSAVER_WINDOW: '") +
@@ -86,6 +118,13 @@ private:
         line.mode = mode;
     }
 
+    // --root and --window-id name the same mode, and may come together.
+    void hostWindowMode(const char* arg) {
+        if (!hostPreview)
+            setMode(SaverMode::Preview, arg);
+        hostPreview = true;
+    }
+
     const char* next(const char* option) {
         if (index + 1 >= argc) {
             fail(std::string(option) + " needs a value");
@@ -99,51 +138,89 @@ private:
             fail(std::string("bad window handle '") + text + "' for " + arg);
     }
 
-    void longOption(const char* arg) {
-        std::string name = arg;
-        if (name == "--help") {
+    bool programOption(const std::string& name, const char* arg) {
+        for (int i = 0; i < optionCount; ++i) {
+            const ScreenSaverOption& option = options[i];
+            if (name != option.name)
+                continue;
+            if (!option.takesValue) {
+                line.options.emplace_back(i, 0.0);
+                return true;
+            }
+            const char* text = next(arg);
+            if (text == nullptr)
+                return true;
+            double value = 0.0;
+            bool ok = parseNumber(text, value) && value >= option.low && value <= option.high &&
+                      (!option.wholeNumber || std::floor(value) == value);
+            if (!ok) {
+                fail(std::string(arg) + " takes " + range(option) + ", not '" + text + "'");
+                return true;
+            }
+            line.options.emplace_back(i, value);
+            return true;
+        }
+        return false;
+    }
+
+    // The options of Linux hosts and of this library, given with one dash or two.
+    bool namedOption(const std::string& name, const char* arg) {
+        if (name == "help") {
             help = true;
-        } else if (name == "--window") {
+        } else if (name == "version") {
+            version = true;
+        } else if (name == "fps") {
+            line.showFps = true;
+        } else if (name == "window") {
             setMode(SaverMode::Window, arg);
-        } else if (name == "--record") {
+        } else if (name == "root") {
+            hostWindowMode(arg);
+            line.rootWindow = true;
+        } else if (name == "window-id") {
+            if (windowIdSeen) {
+                fail(std::string("more than one window id given ('") + arg + "')");
+                return true;
+            }
+            windowIdSeen = true;
+            hostWindowMode(arg);
+            const char* value = next(arg);
+            if (value != nullptr)
+                handleFor(arg, value, line.window);
+        } else if (name == "folder") {
+            const char* dir = next(arg);
+            if (dir != nullptr && *dir == '\0')
+                fail(std::string(arg) + " needs a folder");
+            else if (dir != nullptr)
+                line.folder = dir;
+        } else if (name == "record") {
             setMode(SaverMode::Record, arg);
             const char* dir = next(arg);
             if (dir != nullptr && *dir == '\0')
                 fail("--record needs a directory");
             else if (dir != nullptr)
                 line.recordDir = dir;
-        } else if (name == "--frames" || name == "--every") {
-            recordOption = name;
+        } else if (name == "frames" || name == "every") {
+            recordOption = "--" + name;
             const char* value = next(arg);
-            int& target = name == "--frames" ? line.frames : line.every;
+            int& target = name == "frames" ? line.frames : line.every;
             if (value != nullptr && !parseCount(value, target))
-                fail(name + " needs a whole number of at least 1, not '" + value + "'");
-        } else if (name == "--size") {
-            recordOption = name;
+                fail(recordOption + " needs a whole number of at least 1, not '" + value + "'");
+        } else if (name == "size") {
+            recordOption = "--size";
             const char* value = next(arg);
             if (value != nullptr && !parseSize(value, line.width, line.height))
                 fail(std::string("--size needs WIDTHxHEIGHT up to 8192x8192, not '") + value + "'");
         } else {
-            unknown(arg);
+            return programOption(name, arg);
         }
+        return true;
     }
 
     void unknown(const char* arg) { fail(std::string("unknown argument '") + arg + "'"); }
 
-    void shortOption(const char* arg) {
+    // The Windows forms: one letter after '/' or '-', in either case.
+    void windowsOption(const char* arg) {
         std::string name = lower(arg + 1);
-        if (name == "root") {
-            setMode(SaverMode::Preview, arg);
-            line.rootWindow = true;
-            return;
-        }
-        if (name == "window-id") {
-            setMode(SaverMode::Preview, arg);
-            const char* value = next(arg);
-            if (value != nullptr)
-                handleFor(arg, value, line.window);
-            return;
-        }
         if (name.empty()) {
             unknown(arg);
             return;
@@ -189,20 +266,32 @@ private:
     }
 
     void argument(const char* arg) {
-        if (std::strncmp(arg, "--", 2) == 0)
-            longOption(arg);
-        else if (arg[0] == '-' || arg[0] == '/')
-            shortOption(arg);
-        else
+        if (std::strncmp(arg, "--", 2) == 0) {
+            if (!namedOption(lower(arg + 2), arg))
+                unknown(arg);
+        } else if (arg[0] == '-') {
+            // One dash: a host's option when the name is one, else a Windows letter.
+            if (arg[1] == '\0' || arg[2] == '\0' || arg[2] == ':' ||
+                !namedOption(lower(arg + 1), arg))
+                windowsOption(arg);
+        } else if (arg[0] == '/') {
+            windowsOption(arg);
+        } else {
             unknown(arg);
+        }
     }
 
     int argc;
     const char* const* argv;
+    const ScreenSaverOption* options;
+    int optionCount;
     int index = 1;
     CommandLine line;
     bool modeSeen = false;
+    bool hostPreview = false; // the mode came from --root or --window-id
+    bool windowIdSeen = false;
     bool help = false;
+    bool version = false;
     std::string recordOption;
 };
 } // namespace
@@ -228,6 +317,7 @@ bool parseWindowHandle(const char* text, unsigned long& handle) {
     return true;
 }
 
-CommandLine parseCommandLine(int argc, const char* const* argv, const char* xscreensaverWindow) {
-    return Parser(argc, argv).run(xscreensaverWindow);
+CommandLine parseCommandLine(int argc, const char* const* argv, const char* xscreensaverWindow,
+                             const ScreenSaverOption* options, int optionCount) {
+    return Parser(argc, argv, options, optionCount).run(xscreensaverWindow);
 }

@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/d3d9/WindowPresenter.h"
 #include "platform/display/HeadlessDisplay.h"
@@ -27,9 +29,10 @@
 namespace {
 DisplayBackend* installedDisplay = nullptr;
 const char* programName = "orbitalis";
+bool showFps = false;
 
 const char* usage =
-    "Usage: %s [MODE]\n"
+    "Usage: %s [MODE] [OPTION...]\n"
     "Shows a small solar system in motion.\n"
     "\n"
     "Modes (Windows style, '/' or '-', either case):\n"
@@ -37,15 +40,40 @@ const char* usage =
     "  /s                   full screen; ends on a key, a click or a mouse move\n"
     "  /p HANDLE, /l HANDLE inside the X11 window HANDLE (decimal or 0x hexadecimal)\n"
     "  /a                   nothing (a password change on older systems)\n"
-    "Linux hosts:\n"
+    "Modes of Linux hosts (with one dash or two):\n"
     "  --window             in an ordinary resizable window; ends when closed or on Escape\n"
-    "  -root                inside XSCREENSAVER_WINDOW, or the root window (xscreensaver)\n"
-    "  -window-id ID        inside the X11 window ID (also read from XSCREENSAVER_WINDOW)\n"
+    "  --root               inside XSCREENSAVER_WINDOW, or the root window (xscreensaver)\n"
+    "  --window-id ID       inside the X11 window ID; wins over --root and XSCREENSAVER_WINDOW\n"
     "  --record DIR         no display: writes frames to DIR as PNG files\n"
     "    --frames N         presented frames before the recording ends (default 300)\n"
     "    --every K          write every Kth frame (default 10)\n"
     "    --size WxH         frame size (default 1280x1024)\n"
+    "Options:\n"
+    "  --fps                show the frame rate and the last tick's milliseconds in a corner\n"
+    "  --folder DIR         keep the saver's files in DIR, made if missing ('~/' is your home);\n"
+    "                       without it they are in the current directory\n"
+    "  --version            the version\n"
     "  --help               this text\n";
+
+void printHelp() {
+    std::printf(usage, programName);
+    int count = 0;
+    const ScreenSaverOption* options = ScreenSaverOptions(count);
+    if (count > 0)
+        std::printf("Options of this saver, for one run (one dash or two):\n");
+    for (int i = 0; i < count; ++i) {
+        std::string shown = std::string("--") + options[i].name;
+        if (options[i].takesValue)
+            shown += options[i].wholeNumber ? " N" : " X";
+        std::printf("  %-19s  %s", shown.c_str(), options[i].help);
+        if (options[i].takesValue)
+            std::printf(", %g to %g", options[i].low, options[i].high);
+        std::printf("\n");
+    }
+    const char* text = ScreenSaverHelpText();
+    if (text != nullptr && *text != '\0')
+        std::printf("\n%s", text);
+}
 
 void fail(const char* format, const std::string& detail) {
     std::fprintf(stderr, "%s: ", programName);
@@ -119,6 +147,36 @@ int runConfiguration() {
         return 1;
     }
     return 0;
+}
+
+std::string absolutePath(const std::string& path) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.string();
+}
+
+// Makes the folder (and its parents) when missing, and runs in it from now on. '~' or '~/' at
+// the start stands for the home folder, as no shell expands it in a desktop entry or a quoted
+// argument.
+bool enterFolder(const std::string& folder, std::string& why) {
+    std::string path = folder;
+    if (path == "~" || path.rfind("~/", 0) == 0) {
+        const char* home = std::getenv("HOME");
+        if (home == nullptr || *home == '\0') {
+            why = "'" + folder + "' (HOME is not set)";
+            return false;
+        }
+        path = std::string(home) + path.substr(1);
+    }
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (!error && chdir(path.c_str()) != 0)
+        error = std::error_code(errno, std::generic_category());
+    if (error) {
+        why = "'" + path + "' (" + error.message() + ")";
+        return false;
+    }
+    return true;
 }
 
 bool makeDirectory(const std::string& dir) {
@@ -206,14 +264,32 @@ int screenSaverMain(int argc, char** argv) {
         const char* slash = std::strrchr(argv[0], '/');
         programName = slash != nullptr ? slash + 1 : argv[0];
     }
-    CommandLine line = parseCommandLine(argc, argv, std::getenv("XSCREENSAVER_WINDOW"));
+    int optionCount = 0;
+    const ScreenSaverOption* options = ScreenSaverOptions(optionCount);
+    CommandLine line =
+        parseCommandLine(argc, argv, std::getenv("XSCREENSAVER_WINDOW"), options, optionCount);
     if (!line.error.empty()) {
         std::fprintf(stderr, "%s: %s (try --help)\n", programName, line.error.c_str());
         return 2;
     }
+    for (const auto& [option, value] : line.options)
+        ScreenSaverSetOption(option, value);
+    if (!line.folder.empty() && line.mode != SaverMode::Help && line.mode != SaverMode::Version) {
+        if (!line.recordDir.empty())
+            line.recordDir = absolutePath(line.recordDir);
+        std::string why;
+        if (!enterFolder(line.folder, why)) {
+            fail("cannot use the folder %s", why);
+            return 1;
+        }
+    }
+    showFps = line.showFps;
     switch (line.mode) {
     case SaverMode::Help:
-        std::printf(usage, programName);
+        printHelp();
+        return 0;
+    case SaverMode::Version:
+        std::printf("%s %s\n", programName, SAVER_VERSION);
         return 0;
     case SaverMode::PasswordChange:
         return 0;

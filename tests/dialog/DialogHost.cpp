@@ -8,3 +8,14 @@
 LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefScreenSaverProc(window, message, wParam, lParam);
 }
+
+const ScreenSaverOption* ScreenSaverOptions(int& count) {
+    count = 0;
+    return nullptr;
+}
+
+void ScreenSaverSetOption(int, double) {}
+
+const char* ScreenSaverHelpText() {
+    return "";
+}

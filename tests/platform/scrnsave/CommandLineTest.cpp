@@ -100,6 +100,12 @@ TEST(CommandLineTest, BadArgumentsAndHandlesAreErrors) {
         {"-window-id", "x"},
         {"/s", "/p", "12"},
         {"/s", "/s"},
+        {"/s", "--root"},
+        {"--root", "/p", "12"},
+        {"--window-id", "1", "--window-id", "2"},
+        {"--window", "--root"},
+        {"--folder"},
+        {"--folder", ""},
         {"--record"},
         {"--record", ""},
         {"--frames", "10"},
@@ -118,6 +124,89 @@ TEST(CommandLineTest, BadArgumentsAndHandlesAreErrors) {
             shown += std::string(a) + " ";
         EXPECT_NE(line.error, "") << shown;
         EXPECT_EQ(line.error.find('\n'), std::string::npos) << shown;
+    }
+}
+TEST(CommandLineTest, HostFormsWithOneDashOrTwo) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* env;
+        SaverMode mode;
+        bool root;
+        unsigned long window;
+    };
+    const Case cases[] = {
+        {{"--root"}, nullptr, SaverMode::Preview, true, 0},
+        {{"-root"}, nullptr, SaverMode::Preview, true, 0},
+        {{"--root"}, "0x30", SaverMode::Preview, false, 0x30},
+        {{"--window-id", "0x20"}, nullptr, SaverMode::Preview, false, 0x20},
+        // The id wins over --root and over the variable, in either order.
+        {{"--root", "--window-id", "0x20"}, "0x30", SaverMode::Preview, false, 0x20},
+        {{"-window-id", "0x20", "-root"}, nullptr, SaverMode::Preview, false, 0x20},
+        {{"--window"}, nullptr, SaverMode::Window, false, 0},
+        {{"-window"}, nullptr, SaverMode::Window, false, 0},
+        {{"--version"}, nullptr, SaverMode::Version, false, 0},
+        {{"-version", "/s"}, nullptr, SaverMode::Version, false, 0},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const char* a : c.args)
+            shown += std::string(a) + " ";
+        CommandLine line = parse(c.args, c.env);
+        EXPECT_EQ(line.error, "") << shown;
+        EXPECT_EQ(line.mode, c.mode) << shown;
+        EXPECT_EQ(line.rootWindow, c.root) << shown;
+        EXPECT_EQ(line.window, c.window) << shown;
+    }
+    EXPECT_TRUE(parse({"--root", "--fps"}).showFps);
+    EXPECT_TRUE(parse({"-fps", "/s"}).showFps);
+    EXPECT_FALSE(parse({"/s"}).showFps);
+    EXPECT_EQ(parse({"--folder", "~/saver", "/s"}).folder, "~/saver");
+}
+
+const ScreenSaverOption options[] = {
+    {"speed", "how fast", true, true, 1, 10},
+    {"zoom", "how near", true, false, 0.1, 20},
+    {"mirror", "mirrored", false, true, 0, 0},
+};
+
+CommandLine parseOptions(std::vector<const char*> args) {
+    args.insert(args.begin(), "orbitalis");
+    return parseCommandLine(static_cast<int>(args.size()), args.data(), nullptr, options, 3);
+}
+
+TEST(CommandLineTest, ProgramOptionsTakeValuesInTheirRange) {
+    CommandLine line = parseOptions({"--speed", "1", "-zoom", "0.1", "--mirror", "--root", "-speed",
+                                     "10", "--zoom", "20", "--zoom", "12.345"});
+    ASSERT_EQ(line.error, "");
+    EXPECT_EQ(line.mode, SaverMode::Preview);
+    const std::vector<std::pair<int, double>> given = {{0, 1},  {1, 0.1}, {2, 0},
+                                                       {0, 10}, {1, 20},  {1, 12.345}};
+    EXPECT_EQ(line.options, given);
+
+    struct Bad {
+        std::vector<const char*> args;
+        const char* says;
+    };
+    const Bad bad[] = {
+        {{"--speed", "0"}, "--speed takes a whole number from 1 to 10, not '0'"},
+        {{"--speed", "11"}, "--speed takes a whole number from 1 to 10, not '11'"},
+        {{"-speed", "2.5"}, "-speed takes a whole number from 1 to 10, not '2.5'"},
+        {{"--speed", "fast"}, "--speed takes a whole number from 1 to 10, not 'fast'"},
+        {{"--zoom", "0.09"}, "--zoom takes a number from 0.1 to 20, not '0.09'"},
+        {{"--zoom", "20.01"}, "--zoom takes a number from 0.1 to 20, not '20.01'"},
+        {{"--zoom", "nan"}, "--zoom takes a number"},
+        {{"--zoom", "inf"}, "--zoom takes a number"},
+        {{"--zoom", "1e999"}, "--zoom takes a number"},
+        {{"--zoom", ""}, "--zoom takes a number"},
+        {{"--zoom", " 1"}, "--zoom takes a number"},
+        {{"--zoom", "1x"}, "--zoom takes a number"},
+        {{"--speed"}, "--speed needs a value"},
+        {{"--mirror", "1"}, "unknown argument '1'"},
+        {{"--mirrors"}, "unknown argument '--mirrors'"},
+    };
+    for (const Bad& b : bad) {
+        CommandLine failed = parseOptions(b.args);
+        EXPECT_EQ(failed.error.find(b.says), 0u) << b.says << " / " << failed.error;
     }
 }
 } // namespace

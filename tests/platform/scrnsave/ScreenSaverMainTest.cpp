@@ -12,6 +12,7 @@
 #include "platform/win32/ManualTickClock.h"
 #include "platform/win32/TickClock.h"
 #include "tests/platform/scrnsave/TestSaver.h"
+#include "tests/support/ScopedWorkingDirectory.h"
 
 namespace {
 HeadlessDisplay* display = nullptr;
@@ -148,6 +149,10 @@ TEST_F(ScreenSaverMainTest, PasswordChangeAndHelpDoNothingAndSucceed) {
     std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("--record DIR"), std::string::npos);
     EXPECT_NE(out.find("/p HANDLE"), std::string::npos);
+    EXPECT_NE(out.find("--window-id ID"), std::string::npos);
+    EXPECT_NE(out.find("--speed N            how fast, 1 to 10\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("--mirror             mirrored\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Files: none."), std::string::npos);
     EXPECT_TRUE(testSaverLog.empty());
 }
 
@@ -167,6 +172,32 @@ TEST_F(ScreenSaverMainTest, ConfigureShowsNoDialogWhenRegisteringFails) {
     testSaverHooks.registerResult = FALSE;
     EXPECT_EQ(run({"/c:0x99"}), 0);
     EXPECT_EQ(testSaverLog, (std::vector<std::string>{"REGISTER"}));
+}
+
+TEST_F(ScreenSaverMainTest, OptionsReachTheProgramBeforeTheSaverStartsInItsFolder) {
+    ScopedWorkingDirectory scratch;
+    const std::string folder = (scratch.path() / "made" / "here").string();
+    EXPECT_EQ(run({"--speed", "3", "--mirror", "--folder", folder.c_str(), "/s"}), 0);
+    ASSERT_GE(testSaverLog.size(), 3u);
+    EXPECT_EQ(testSaverLog[0], "OPTION speed 3");
+    EXPECT_EQ(testSaverLog[1], "OPTION mirror 0");
+    EXPECT_EQ(testSaverLog[2], "CREATE");
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(folder));
+}
+
+TEST_F(ScreenSaverMainTest, FolderThatCannotBeUsedEndsWithExitOneBeforeAnything) {
+    ScopedWorkingDirectory scratch;
+    ScopedWorkingDirectory::writeFile("plain-file", "x");
+    for (const char* folder : {"plain-file", "plain-file/below"}) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(run({"--speed", "3", "--folder", folder, "/s"}), 1) << folder;
+        std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("cannot use the folder"), std::string::npos) << err;
+        EXPECT_NE(err.find("plain-file"), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+    EXPECT_EQ(std::filesystem::current_path(), scratch.path());
+    EXPECT_EQ(testSaverLog, (std::vector<std::string>{"OPTION speed 3", "OPTION speed 3"}));
 }
 
 class RecordTest : public ::testing::Test {

@@ -142,3 +142,26 @@ BOOL WINAPI ScreenSaverConfigureDialog(HWND dialog, UINT message, WPARAM wParam,
         return FALSE;
     }
 }
+
+namespace {
+const ScreenSaverOption testOptions[] = {
+    {"speed", "how fast", true, true, 1, 10},
+    {"zoom", "how near", true, false, 0.5, 2.5},
+    {"mirror", "mirrored", false, true, 0, 0},
+};
+} // namespace
+
+const ScreenSaverOption* ScreenSaverOptions(int& count) {
+    count = static_cast<int>(sizeof testOptions / sizeof testOptions[0]);
+    return testOptions;
+}
+
+void ScreenSaverSetOption(int index, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "OPTION %s %g", testOptions[index].name, value);
+    note(text);
+}
+
+const char* ScreenSaverHelpText() {
+    return "Files: none.\n";
+}
