@@ -29,17 +29,16 @@ const ScreenSaverOption* optionTable() {
     if (!filled) {
         for (int i = 0; i < kRangeCount; ++i) {
             const SettingRange& range = settingRanges[i];
-            table[i] = ScreenSaverOption{range.flag,
-                                         kHelps[i],
-                                         true,
-                                         range.wholeNumber(),
-                                         static_cast<double>(range.lowPosition) /
-                                             range.positionsPerUnit,
-                                         static_cast<double>(range.highPosition) /
-                                             range.positionsPerUnit};
+            table[i] =
+                ScreenSaverOption{range.flag,
+                                  kHelps[i],
+                                  true,
+                                  range.wholeNumber(),
+                                  static_cast<double>(range.lowPosition) / range.positionsPerUnit,
+                                  static_cast<double>(range.highPosition) / range.positionsPerUnit};
         }
-        table[kGravitationOn] = {gravitationFlag, "planets pull each other and the star", false,
-                                 true, 0, 0};
+        table[kGravitationOn] = {
+            gravitationFlag, "planets pull each other and the star", false, true, 0, 0};
         table[kGravitationOff] = {noGravitationFlag, "only the star pulls", false, true, 0, 0};
         filled = true;
     }

@@ -13,6 +13,7 @@
 #include "platform/display/SdlDialogPainter.h"
 #include "platform/display/SdlFonts.h"
 #include "platform/display/XConnectionWatch.h"
+#include "platform/display/XDisplayProbe.h"
 #include "platform/win32/WindowObject.h"
 
 namespace {
@@ -102,6 +103,18 @@ struct SdlDisplay::State {
     }
 };
 
+namespace {
+// SDL falls back on drivers that show nothing when it finds no screen. They stand for a display
+// only when the user asked for one by name.
+bool isRealDisplay(const char* driver) {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (asked != nullptr && *asked != '\0')
+        return true;
+    return driver != nullptr && std::strcmp(driver, "offscreen") != 0 &&
+           std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "evdev") != 0;
+}
+} // namespace
+
 SdlDisplay::SdlDisplay() : state(std::make_unique<State>()) {}
 
 SdlDisplay::~SdlDisplay() {
@@ -133,6 +146,13 @@ bool SdlDisplay::open(std::string& why) {
         why = SDL_GetError();
         if (why.empty())
             why = "no video driver";
+        return false;
+    }
+    if (!isRealDisplay(SDL_GetCurrentVideoDriver())) {
+        why = XDisplayProbe::whyUnusable();
+        if (why.empty())
+            why = std::string("SDL found only its ") + SDL_GetCurrentVideoDriver() + " driver";
+        SDL_Quit();
         return false;
     }
     if (TTF_Init() != 0) {

@@ -261,17 +261,36 @@ TEST_F(RecordTest, SaverThatStopsEarlyOrNeverPresentsFailsTheRecording) {
     }
 }
 
-TEST(NoDisplayTest, ModesThatNeedADisplayNameRecordAndExitOne) {
-    for (const char* mode : {"/s", "--window", "/c"}) {
+// With no display and no driver asked for, SDL would fall back to a driver that shows nothing;
+// every display mode ends at once instead.
+TEST(NoDisplayTest, DisplayModesNameRecordAndExitOne) {
+    const std::vector<std::vector<const char*>> modes = {
+        {"/s"}, {"/p", "0x1234"}, {"/c"}, {}, {"--window"}, {"--root"}, {"--window-id", "0x99"},
+    };
+    for (const auto& mode : modes) {
         EXPECT_EXIT(
             {
                 unsetenv("DISPLAY");
                 unsetenv("WAYLAND_DISPLAY");
-                setenv("SDL_VIDEODRIVER", "x11", 1);
-                std::exit(run({mode}));
+                unsetenv("SDL_VIDEODRIVER");
+                unsetenv("XSCREENSAVER_WINDOW");
+                std::exit(run(mode));
             },
-            ::testing::ExitedWithCode(1), "orbitalis: no display.*--record DIR")
-            << mode;
+            ::testing::ExitedWithCode(1),
+            "orbitalis: no display to show this mode \\(DISPLAY is not set\\); --record DIR")
+            << (mode.empty() ? "(none)" : mode[0]);
     }
+}
+
+// A display that is named but not there says so.
+TEST(NoDisplayTest, DisplayWithNoServerSaysSo) {
+    EXPECT_EXIT(
+        {
+            setenv("DISPLAY", ":65000", 1);
+            unsetenv("WAYLAND_DISPLAY");
+            unsetenv("SDL_VIDEODRIVER");
+            std::exit(run({"/s"}));
+        },
+        ::testing::ExitedWithCode(1), "no X server answers on display ':65000'.*--record DIR");
 }
 } // namespace
