@@ -39,7 +39,8 @@ int socketError(int number) {
         address.sun_family = AF_UNIX;
         std::size_t offset = abstract ? 1 : 0;
         std::memcpy(address.sun_path + offset, path.c_str(), path.size());
-        auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size());
+        auto length =
+            static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size());
         int result = connect(fd, reinterpret_cast<sockaddr*>(&address), length);
         error = result == 0 ? 0 : errno;
         close(fd);

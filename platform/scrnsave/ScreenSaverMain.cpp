@@ -18,11 +18,13 @@
 #include "platform/display/SdlDisplay.h"
 #include "platform/scrnsave/CommandLine.h"
 #include "platform/scrnsave/FastForwardClock.h"
+#include "platform/scrnsave/FpsOverlay.h"
 #include "platform/scrnsave/FrameRecorder.h"
 #include "platform/scrnsave/SaverSession.h"
 #include "platform/scrnsave/ScreenSaverDisplay.h"
 #include "platform/scrnsave/ScrnSave.h"
 #include "platform/win32/DialogTemplate.h"
+#include "platform/win32/WinBase.h"
 #include "platform/win32/WindowCreation.h"
 #include "platform/win32/WindowSystemPresenter.h"
 
@@ -81,7 +83,23 @@ void fail(const char* format, const std::string& detail) {
     std::fputc('\n', stderr);
 }
 
+WindowSystemPresenter& systemPresenter() {
+    static WindowSystemPresenter presenter;
+    return presenter;
+}
+
+FpsOverlay& fpsOverlay() {
+    static FpsOverlay overlay(systemPresenter());
+    return overlay;
+}
+
 LRESULT CALLBACK saverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_TIMER && showFps) {
+        DWORD start = GetTickCount();
+        LRESULT result = ScreenSaverProc(window, message, wParam, lParam);
+        fpsOverlay().noteTick(GetTickCount() - start);
+        return result;
+    }
     LRESULT result = ScreenSaverProc(window, message, wParam, lParam);
     // However the window came to its end, the loop ends with it.
     if (message == WM_DESTROY)
@@ -109,8 +127,12 @@ int runMessageLoop() {
 
 // The saver window from WM_CREATE to WM_DESTROY; the exit code.
 int runSaver(SaverMode mode, const WindowPlacement& placement) {
-    static WindowSystemPresenter presenter;
-    setWindowPresenter(&presenter);
+    if (showFps) {
+        fpsOverlay().reset();
+        setWindowPresenter(&fpsOverlay());
+    } else {
+        setWindowPresenter(&systemPresenter());
+    }
     SaverSession& session = SaverSession::current();
     session = SaverSession{};
     session.mode = mode;

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "platform/display/HeadlessDisplay.h"
+#include "platform/scrnsave/FpsOverlay.h"
 #include "platform/scrnsave/ScreenSaverDisplay.h"
 #include "platform/scrnsave/ScreenSaverMain.h"
 #include "platform/win32/ManualTickClock.h"
 #include "platform/win32/TickClock.h"
+#include "tests/platform/d3d9/MemoryPresenter.h"
 #include "tests/platform/scrnsave/TestSaver.h"
 #include "tests/support/ScopedWorkingDirectory.h"
 
@@ -198,6 +200,86 @@ TEST_F(ScreenSaverMainTest, FolderThatCannotBeUsedEndsWithExitOneBeforeAnything)
     }
     EXPECT_EQ(std::filesystem::current_path(), scratch.path());
     EXPECT_EQ(testSaverLog, (std::vector<std::string>{"OPTION speed 3", "OPTION speed 3"}));
+}
+
+// Keeps a copy of one presented frame.
+class FrameKeeper : public FrameSink {
+public:
+    explicit FrameKeeper(int wanted) : wanted(wanted) {}
+    void frame(HWND, const FrameView& view) override {
+        if (++seen != wanted)
+            return;
+        width = view.width;
+        height = view.height;
+        pixels.clear();
+        for (int y = 0; y < view.height; ++y)
+            pixels.insert(pixels.end(), view.pixels + y * view.pitch,
+                          view.pixels + y * view.pitch + view.width);
+    }
+    int wanted;
+    int seen = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+// The frame rate is drawn on the frame that is presented, in a box of its own: everything
+// outside the box is the frame the saver drew, pixel for pixel.
+TEST_F(ScreenSaverMainTest, FpsTextChangesOnlyItsBoxOfThePresentedFrame) {
+    testSaverHooks.onTick = [](HWND, int) { ticking->advance(33); };
+    FrameKeeper plain(12);
+    headless.setFrameSink(&plain);
+    EXPECT_EQ(run({"/s"}), 0);
+    FrameKeeper withFps(12);
+    headless.setFrameSink(&withFps);
+    EXPECT_EQ(run({"/s", "--fps"}), 0);
+    headless.setFrameSink(nullptr);
+
+    ASSERT_EQ(plain.pixels.size(), 1280u * 1024u);
+    ASSERT_EQ(withFps.pixels.size(), plain.pixels.size());
+    FpsOverlay::Box box = FpsOverlay::textBox(1280, 1024);
+    EXPECT_EQ(box.x, 0);
+    EXPECT_EQ(box.y + box.height, 1024);
+    int outsideDiffering = 0;
+    int ink = 0;
+    int paper = 0;
+    for (int y = 0; y < 1024; ++y) {
+        for (int x = 0; x < 1280; ++x) {
+            std::size_t i = static_cast<std::size_t>(y) * 1280 + x;
+            bool inside = x >= box.x && x < box.x + box.width && y >= box.y;
+            if (!inside)
+                outsideDiffering += withFps.pixels[i] != plain.pixels[i];
+            else
+                (withFps.pixels[i] == 0xFFFFFFu ? ink : paper) += 1;
+        }
+    }
+    EXPECT_EQ(outsideDiffering, 0);
+    EXPECT_GT(ink, 100);
+    EXPECT_GT(paper, ink);
+}
+
+TEST(FpsOverlayTest, ShowsFramesOfTheLastSecondAndTheLastTick) {
+    ManualTickClock clock;
+    setTickClock(&clock);
+    MemoryPresenter inner;
+    HWND window = reinterpret_cast<HWND>(1);
+    inner.addWindow(window, 8, 8);
+    FpsOverlay overlay(inner);
+    overlay.reset();
+    std::vector<std::uint32_t> frame(8 * 8, 0x123456);
+    overlay.noteTick(7);
+    overlay.present(window, FrameView{frame.data(), 8, 8, 8});
+    EXPECT_STREQ(overlay.text(), "--.- fps 7 ms");
+    // 40 more frames 25 ms apart: the first full second holds 40 intervals.
+    for (int i = 0; i < 40; ++i) {
+        clock.advance(25);
+        overlay.noteTick(12);
+        overlay.present(window, FrameView{frame.data(), 8, 8, 8});
+    }
+    EXPECT_STREQ(overlay.text(), "40.0 fps 12 ms");
+    EXPECT_EQ(frame, std::vector<std::uint32_t>(8 * 8, 0x123456)); // drawn on a copy
+    EXPECT_EQ(inner.window(window).presents, 41);
+    setTickClock(nullptr);
 }
 
 class RecordTest : public ::testing::Test {
