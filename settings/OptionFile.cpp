@@ -27,9 +27,9 @@ std::string optionFileXml() {
         std::string low = number(range, range.lowPosition);
         std::string high = number(range, range.highPosition);
         xml += std::string("  <number id=\"") + range.flag + "\" type=\"slider\" arg=\"--" +
-               range.flag + " %\"\n          _label=\"" + range.label + "\" _low-label=\"" +
-               low + "\" _high-label=\"" + high + "\"\n          low=\"" + low + "\" high=\"" +
-               high + "\" default=\"" + number(range, range.dialogDefaultPosition) + "\"/>\n\n";
+               range.flag + " %\"\n          _label=\"" + range.label + "\" _low-label=\"" + low +
+               "\" _high-label=\"" + high + "\"\n          low=\"" + low + "\" high=\"" + high +
+               "\" default=\"" + number(range, range.dialogDefaultPosition) + "\"/>\n\n";
     }
     xml += std::string("  <boolean id=\"") + gravitationFlag +
            "\" _label=\"Planet-planet gravitation\" arg-set=\"--" + gravitationFlag + "\"/>\n";

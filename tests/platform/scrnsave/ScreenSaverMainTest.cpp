@@ -12,7 +12,6 @@
 #include "platform/scrnsave/ScreenSaverMain.h"
 #include "platform/win32/ManualTickClock.h"
 #include "platform/win32/TickClock.h"
-#include "tests/platform/d3d9/MemoryPresenter.h"
 #include "tests/platform/scrnsave/TestSaver.h"
 #include "tests/support/ScopedWorkingDirectory.h"
 
@@ -258,12 +257,25 @@ TEST_F(ScreenSaverMainTest, FpsTextChangesOnlyItsBoxOfThePresentedFrame) {
     EXPECT_GT(paper, ink);
 }
 
+// Counts the frames that reach it.
+class CountingPresenter : public WindowPresenter {
+public:
+    bool clientSize(HWND, int& width, int& height) override {
+        width = height = 8;
+        return true;
+    }
+    bool present(HWND, const FrameView&) override {
+        ++presents;
+        return true;
+    }
+    int presents = 0;
+};
+
 TEST(FpsOverlayTest, ShowsFramesOfTheLastSecondAndTheLastTick) {
     ManualTickClock clock;
     setTickClock(&clock);
-    MemoryPresenter inner;
+    CountingPresenter inner;
     HWND window = reinterpret_cast<HWND>(1);
-    inner.addWindow(window, 8, 8);
     FpsOverlay overlay(inner);
     overlay.reset();
     std::vector<std::uint32_t> frame(8 * 8, 0x123456);
@@ -278,7 +290,7 @@ TEST(FpsOverlayTest, ShowsFramesOfTheLastSecondAndTheLastTick) {
     }
     EXPECT_STREQ(overlay.text(), "40.0 fps 12 ms");
     EXPECT_EQ(frame, std::vector<std::uint32_t>(8 * 8, 0x123456)); // drawn on a copy
-    EXPECT_EQ(inner.window(window).presents, 41);
+    EXPECT_EQ(inner.presents, 41);
     setTickClock(nullptr);
 }
 
