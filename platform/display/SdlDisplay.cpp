@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -344,6 +345,17 @@ bool SdlDisplay::waitEvents(DWORD timeoutMs) {
                  event.type == SDL_MOUSEBUTTONDOWN ? MK_LBUTTON : 0,
                  point(event.button.x, event.button.y));
             break;
+        case SDL_MOUSEWHEEL: {
+            float turn = event.wheel.preciseY;
+            if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+                turn = -turn;
+            auto delta =
+                static_cast<std::int16_t>(std::clamp(turn * WHEEL_DELTA, -32768.0f, 32767.0f));
+            post(state->byId(event.wheel.windowID), WM_MOUSEWHEEL,
+                 MAKEWPARAM(0, static_cast<WORD>(delta)),
+                 point(event.wheel.mouseX, event.wheel.mouseY));
+            break;
+        }
         case SDL_WINDOWEVENT: {
             NativeWindow* native = state->byId(event.window.windowID);
             if (native == nullptr)

@@ -165,6 +165,28 @@ void mouseMove(WindowObject& dialog, int x, int y) {
     }
 }
 
+// A notch of the wheel moves the trackbar under the pointer, or else the one with the focus, by
+// one line, away from the user toward the start of its range as the Up arrow does. A finer wheel
+// adds up its turns until they make a notch.
+void wheel(WindowObject& dialog, int delta, int x, int y) {
+    WindowObject* control = controlAt(dialog, x, y);
+    if (control == nullptr || control->kind != WindowKind::Trackbar)
+        control = liveWindow(dialog.focus);
+    if (control == nullptr || control->kind != WindowKind::Trackbar) {
+        dialog.wheelRemainder = 0;
+        return;
+    }
+    dialog.wheelRemainder += delta;
+    while (dialog.wheelRemainder >= WHEEL_DELTA) {
+        dialog.wheelRemainder -= WHEEL_DELTA;
+        scroll(dialog, *control, TB_LINEUP, control->position - 1);
+    }
+    while (dialog.wheelRemainder <= -WHEEL_DELTA) {
+        dialog.wheelRemainder += WHEEL_DELTA;
+        scroll(dialog, *control, TB_LINEDOWN, control->position + 1);
+    }
+}
+
 void buttonUp(WindowObject& dialog, int x, int y) {
     WindowObject* control = liveWindow(dialog.captured);
     dialog.captured = nullptr;
@@ -195,7 +217,9 @@ bool handleDialogInput(WindowObject& dialog, UINT message, WPARAM wParam, LPARAM
     case WM_RBUTTONUP:
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP:
+        return true;
     case WM_MOUSEWHEEL:
+        wheel(dialog, GET_WHEEL_DELTA_WPARAM(wParam), x, y);
         return true;
     case WM_LBUTTONDOWN:
         buttonDown(dialog, x, y);

@@ -86,6 +86,13 @@ constexpr int GET_Y_LPARAM(LPARAM value) {
     return static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(value)));
 }
 
+// The wheel's turn in the high word of WM_MOUSEWHEEL's wParam: WHEEL_DELTA for each notch, more
+// than 0 away from the user. Its lParam holds the pointer in the window's client coordinates.
+constexpr int WHEEL_DELTA = 120;
+constexpr int GET_WHEEL_DELTA_WPARAM(WPARAM value) {
+    return static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(value)));
+}
+
 // Standard command ids that the dialog manager sends for Enter, Escape and the close box.
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;

@@ -54,6 +54,7 @@ struct WindowObject {
     WindowObject* focus = nullptr;
     WindowObject* captured = nullptr; // the control that the mouse holds
     int dragOffset = 0;               // where on the thumb a trackbar drag started
+    int wheelRemainder = 0;           // a turn of the wheel short of a whole notch
     bool ended = false;
     INT_PTR result = 0;
     bool modal = false;

@@ -193,6 +193,12 @@ TEST_F(XvfbSaverTest, DialogAnswersTabSpaceArrowsAndClicks) {
             std::to_string(barY) + " mouseup 1");
     EXPECT_TRUE(saver.waitForLine("HSCROLL 5 10", 5000)) << saver.transcript();
     EXPECT_TRUE(saver.waitForLine("HSCROLL 4 10", 5000)) << saver.transcript();
+    // A notch of the wheel away from the user moves it one line back, toward the user forward.
+    xdotool("mousemove " + std::to_string(dialog.x + left + width / 2) + " " +
+            std::to_string(barY) + " click 4");
+    EXPECT_TRUE(saver.waitForLine("HSCROLL 0 9", 5000)) << saver.transcript();
+    xdotool("click 5");
+    EXPECT_TRUE(saver.waitForLine("HSCROLL 1 10", 5000)) << saver.transcript();
     // Ok ends the dialog.
     xdotool("mousemove " + at(7 + 25, 60 + 7) + " click 1");
     EXPECT_TRUE(saver.waitForLine("COMMAND 103", 5000)) << saver.transcript();

@@ -254,6 +254,54 @@ TEST_F(DialogTest, DraggingTheThumbTracksAndClickingTheChannelPages) {
     EXPECT_EQ(SendDlgItemMessageA(dialog, 12, TBM_GETPOS, 0, 0), 20);
 }
 
+TEST_F(DialogTest, WheelMovesTheTrackbarUnderThePointerOneLineANotch) {
+    SendDlgItemMessageA(dialog, 12, TBM_SETPOS, TRUE, 50);
+    auto wheel = [&](int delta, int x, int y) {
+        SendMessageA(dialog, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(delta)),
+                     MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
+    };
+    const WindowObject& bar = item(12);
+    const int overX = bar.x + 5;
+    const int overY = bar.y + 5;
+    struct Case {
+        int delta;
+        std::vector<WORD> codes; // one WM_HSCROLL for each whole notch
+        LRESULT position;
+    };
+    const Case cases[] = {
+        {WHEEL_DELTA, {TB_LINEUP}, 49},    // away from the user: toward the start
+        {-WHEEL_DELTA, {TB_LINEDOWN}, 50}, // toward the user
+        {-3 * WHEEL_DELTA, {TB_LINEDOWN, TB_LINEDOWN, TB_LINEDOWN}, 53},
+        {WHEEL_DELTA / 2, {}, 53}, // half a notch waits for the other half
+        {WHEEL_DELTA / 2, {TB_LINEUP}, 52},
+    };
+    for (const Case& c : cases) {
+        std::size_t before = notes.size();
+        wheel(c.delta, overX, overY);
+        auto sent = since(before);
+        ASSERT_EQ(sent.size(), c.codes.size()) << c.delta;
+        for (std::size_t i = 0; i < sent.size(); ++i) {
+            EXPECT_EQ(sent[i].message, static_cast<UINT>(WM_HSCROLL));
+            EXPECT_EQ(LOWORD(sent[i].wParam), c.codes[i]);
+        }
+        EXPECT_EQ(SendDlgItemMessageA(dialog, 12, TBM_GETPOS, 0, 0), c.position) << c.delta;
+    }
+    // Away from any trackbar the wheel moves the focused one, and nothing when a button has it.
+    key(VK_TAB); // the trackbar
+    ASSERT_EQ(focusedId(), 12);
+    wheel(WHEEL_DELTA, 1, 1);
+    EXPECT_EQ(SendDlgItemMessageA(dialog, 12, TBM_GETPOS, 0, 0), 51);
+    key(VK_TAB);
+    key(VK_TAB); // the Ok button
+    std::size_t before = notes.size();
+    wheel(WHEEL_DELTA, 1, 1);
+    EXPECT_TRUE(since(before).empty());
+    // At the end of the range the thumb stays, as it does for the arrow keys.
+    SendDlgItemMessageA(dialog, 12, TBM_SETPOS, TRUE, 1);
+    wheel(WHEEL_DELTA, overX, overY);
+    EXPECT_EQ(SendDlgItemMessageA(dialog, 12, TBM_GETPOS, 0, 0), 1);
+}
+
 TEST_F(DialogTest, ModalDialogRunsUntilEndDialogAndReturnsItsResult) {
     endOnCommand = 14;
     // The click arrives from a timer while the modal loop runs.
