@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libx11-dev libfontconfig-dev fontconfig fonts-dejavu-core
   libpng-dev
   xvfb xauth xdotool x11-utils x11-apps imagemagick
+  xscreensaver xscreensaver-data man-db
 )
 
 missing=()
