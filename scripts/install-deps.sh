@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libx11-dev libfontconfig-dev fontconfig fonts-dejavu-core
   libpng-dev
+  libgl-dev libgl1-mesa-dri
   xvfb xauth xdotool x11-utils x11-apps imagemagick
   xscreensaver xscreensaver-data man-db
 )

@@ -9,6 +9,7 @@
 #include "platform/d3d9/SoftwareVertexBuffer.h"
 #include "platform/d3d9/WindowPresenter.h"
 #include "platform/d3d9/backend/MatrixMath.h"
+#include "platform/d3d9/backend/Quantize.h"
 
 namespace d3d9sw {
 namespace {
@@ -44,58 +45,25 @@ bool isNonNegative(float value) {
     return value >= 0.0f;
 } // false for NaN
 
+// Point lights are the only kind this device draws.
 bool isValidLight(const D3DLIGHT9& light) {
-    if (light.Type == D3DLIGHT_DIRECTIONAL) {
-        const D3DVECTOR& d = light.Direction;
-        return std::isfinite(d.x) && std::isfinite(d.y) && std::isfinite(d.z) &&
-               (d.x != 0.0f || d.y != 0.0f || d.z != 0.0f);
-    }
-    if (light.Type != D3DLIGHT_POINT) {
-        return false; // spot lights are not drawn by this device
-    }
-    return isNonNegative(light.Range) && isNonNegative(light.Attenuation0) &&
-           isNonNegative(light.Attenuation1) && isNonNegative(light.Attenuation2) &&
+    return light.Type == D3DLIGHT_POINT && isNonNegative(light.Range) &&
+           isNonNegative(light.Attenuation0) && isNonNegative(light.Attenuation1) &&
+           isNonNegative(light.Attenuation2) &&
            light.Attenuation0 + light.Attenuation1 + light.Attenuation2 > 0.0f;
-}
-
-// The light as the platform makes it when a light that was never set is enabled.
-D3DLIGHT9 defaultLight() {
-    D3DLIGHT9 light{};
-    light.Type = D3DLIGHT_DIRECTIONAL;
-    light.Diffuse = {1.0f, 1.0f, 1.0f, 0.0f};
-    light.Direction = {0.0f, 0.0f, 1.0f};
-    return light;
 }
 
 LightRecord toViewSpace(const D3DLIGHT9& light, const D3DMATRIX& view) {
     LightRecord record{};
     const auto& m = view.m;
-    if (light.Type == D3DLIGHT_DIRECTIONAL) {
-        const D3DVECTOR& d = light.Direction;
-        float x = -(d.x * m[0][0] + d.y * m[1][0] + d.z * m[2][0]);
-        float y = -(d.x * m[0][1] + d.y * m[1][1] + d.z * m[2][1]);
-        float z = -(d.x * m[0][2] + d.y * m[1][2] + d.z * m[2][2]);
-        const float length = std::sqrt(x * x + y * y + z * z);
-        if (length > 0.0f) {
-            x /= length;
-            y /= length;
-            z /= length;
-        }
-        record.directional = true;
-        record.x = x;
-        record.y = y;
-        record.z = z;
-    } else {
-        const D3DVECTOR& p = light.Position;
-        record.x = p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0];
-        record.y = p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1];
-        record.z = p.x * m[0][2] + p.y * m[1][2] + p.z * m[2][2] + m[3][2];
-        record.range = light.Range;
-        record.rangeSquared = light.Range * light.Range;
-        record.attenuation0 = light.Attenuation0;
-        record.attenuation1 = light.Attenuation1;
-        record.attenuation2 = light.Attenuation2;
-    }
+    const D3DVECTOR& p = light.Position;
+    record.x = p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0];
+    record.y = p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1];
+    record.z = p.x * m[0][2] + p.y * m[1][2] + p.z * m[2][2] + m[3][2];
+    record.rangeSquared = light.Range * light.Range;
+    record.attenuation0 = light.Attenuation0;
+    record.attenuation1 = light.Attenuation1;
+    record.attenuation2 = light.Attenuation2;
     copyRgb(light.Diffuse, record.diffuse);
     copyRgb(light.Ambient, record.ambient);
     return record;
@@ -271,29 +239,17 @@ HRESULT SoftwareDevice::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value) {
         }
         states.depthTest = Value == D3DZB_TRUE;
         return D3D_OK;
-    case D3DRS_ZWRITEENABLE:
-        states.depthWrite = Value != 0;
-        return D3D_OK;
     case D3DRS_CULLMODE:
         if (Value < D3DCULL_NONE || Value > D3DCULL_CCW) {
             return D3DERR_INVALIDCALL;
         }
         states.cullMode = D3DCULL(Value);
         return D3D_OK;
-    case D3DRS_ZFUNC:
-        if (Value < D3DCMP_NEVER || Value > D3DCMP_ALWAYS) {
-            return D3DERR_INVALIDCALL;
-        }
-        states.depthFunc = D3DCMPFUNC(Value);
-        return D3D_OK;
     case D3DRS_LIGHTING:
         states.lighting = Value != 0;
         return D3D_OK;
     case D3DRS_AMBIENT:
         states.ambient = Value;
-        return D3D_OK;
-    case D3DRS_NORMALIZENORMALS:
-        states.normalizeNormals = Value != 0;
         return D3D_OK;
     }
     return D3DERR_INVALIDCALL;
@@ -313,7 +269,7 @@ HRESULT SoftwareDevice::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D
     clear.color = (Flags & D3DCLEAR_TARGET) != 0;
     clear.depth = (Flags & D3DCLEAR_ZBUFFER) != 0;
     clear.colorValue = Color & 0x00ffffffu;
-    clear.depthValue = std::uint16_t(Z * 65535.0f + 0.5f);
+    clear.depthValue = depthValue(Z);
     clear.depthTarget = depth != nullptr ? depth->depthTarget() : DepthTarget{nullptr, 0};
     try {
         if (Count != 0) {
@@ -429,7 +385,7 @@ HRESULT SoftwareDevice::LightEnable(DWORD Index, BOOL Enable) {
     try {
         if (Enable) {
             if (lights.find(Index) == lights.end()) {
-                lights.emplace(Index, defaultLight());
+                return D3DERR_INVALIDCALL; // only a light that was set can shine
             }
             if (!enabled) {
                 enabledLights.insert(place, Index);
@@ -557,14 +513,12 @@ HRESULT SoftwareDevice::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT Start
         draw.type = PrimitiveType;
         draw.vertices =
             stream->data() + streamOffset + std::size_t(StartVertex) * std::size_t(streamStride);
-        draw.vertexCount = vertexCount;
         draw.stride = streamStride;
         draw.hasNormal = (fvf & D3DFVF_NORMAL) != 0;
         draw.primitiveCount = PrimitiveCount;
         DrawState& state = draw.state;
         state = derived;
         state.lighting = states.lighting;
-        state.normalizeNormals = states.normalizeNormals;
         toFloats(states.ambient, state.globalAmbient);
         copyRgb(material.Diffuse, state.materialDiffuse);
         copyRgb(material.Ambient, state.materialAmbient);
@@ -572,8 +526,6 @@ HRESULT SoftwareDevice::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT Start
         state.lightFirst = lightFirst;
         state.lightCount = states.lighting ? lightCount : 0;
         state.depthTest = states.depthTest && depth != nullptr;
-        state.depthWrite = states.depthWrite;
-        state.depthFunc = states.depthFunc;
         state.cullMode = states.cullMode;
         state.depth = depth != nullptr ? depth->depthTarget() : DepthTarget{nullptr, 0};
         renderer.record(command);

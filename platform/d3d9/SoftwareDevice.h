@@ -66,12 +66,9 @@ public:
 private:
     struct RenderStates {
         bool depthTest = false;
-        bool depthWrite = true;
         D3DCULL cullMode = D3DCULL_CCW;
-        D3DCMPFUNC depthFunc = D3DCMP_LESSEQUAL;
         bool lighting = true;
         D3DCOLOR ambient = 0;
-        bool normalizeNormals = false;
     };
 
     SoftwareDevice(IDirect3D9* owner, HWND window, UINT width, UINT height, int participants);

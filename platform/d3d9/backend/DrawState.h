@@ -14,7 +14,6 @@ struct DrawState {
     D3DMATRIX worldViewProjection;
     float normalMatrix[3][3]; // inverse transpose of worldView's upper 3x3
     bool lighting;
-    bool normalizeNormals;
     float globalAmbient[3];
     float materialDiffuse[3];
     float materialAmbient[3];
@@ -22,8 +21,6 @@ struct DrawState {
     std::uint32_t lightFirst; // into the frame's light records
     std::uint32_t lightCount;
     bool depthTest;
-    bool depthWrite;
-    D3DCMPFUNC depthFunc;
     D3DCULL cullMode;
     DepthTarget depth;
 };

@@ -22,7 +22,6 @@ struct ClearCommand {
 struct DrawCommand {
     D3DPRIMITIVETYPE type;
     const std::uint8_t* vertices; // first vertex of the draw
-    std::uint32_t vertexCount;
     std::uint32_t stride;
     bool hasNormal;
     std::uint32_t primitiveCount;

@@ -42,8 +42,7 @@ bool isFinite(const ShadedVertex& v) {
 }
 
 DepthMode depthModeOf(const DrawState& state) {
-    return {state.depthTest && state.depth.pixels != nullptr, state.depthWrite, state.depthFunc,
-            state.depth};
+    return {state.depthTest && state.depth.pixels != nullptr, state.depth};
 }
 
 } // namespace

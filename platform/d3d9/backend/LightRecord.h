@@ -1,13 +1,10 @@
 #pragma once
-// One enabled light as the vertex stage uses it: in view space, colours as floats.
+// One enabled point light as the vertex stage uses it: in view space, colours as floats.
 
 namespace d3d9sw {
 
 struct LightRecord {
-    bool directional;
-    // Point light: position in view space. Directional light: unit vector towards the light.
-    float x, y, z;
-    float range;
+    float x, y, z; // position in view space
     float rangeSquared;
     float attenuation0, attenuation1, attenuation2;
     float diffuse[3];

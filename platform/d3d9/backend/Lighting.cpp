@@ -1,36 +1,38 @@
 #include "platform/d3d9/backend/Lighting.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
+
+#include "platform/d3d9/backend/LightingReference.h"
 
 namespace d3d9sw {
 namespace {
 
-// Keeps 1 / (a0 + a1 d + a2 d^2) finite where a vertex sits on the light.
-constexpr float kSmallestDenominator = 1e-20f;
-
-// The arrays are parameters, not fields, so the compiler can see that they do not overlap.
+// LightingReference's sum over a run, written without branches (every choice a select) so that
+// it vectorises. The arrays are parameters, not fields, so the compiler can see that they do
+// not overlap.
 template <bool WithDiffuse>
-__attribute__((target_clones("avx2", "default"))) void
-pointLoop(const LightRecord& light, int count, const float* __restrict px,
-          const float* __restrict py, const float* __restrict pz, const float* __restrict nx,
-          const float* __restrict ny, const float* __restrict nz, float* __restrict sumAr,
-          float* __restrict sumAg, float* __restrict sumAb, float* __restrict sumDr,
-          float* __restrict sumDg, float* __restrict sumDb) {
+inline __attribute__((always_inline)) void
+pointLoopBody(const LightRecord& light, int count, const float* __restrict px,
+              const float* __restrict py, const float* __restrict pz, const float* __restrict nx,
+              const float* __restrict ny, const float* __restrict nz, float* __restrict sumAr,
+              float* __restrict sumAg, float* __restrict sumAb, float* __restrict sumDr,
+              float* __restrict sumDg, float* __restrict sumDb) {
     const float lx = light.x, ly = light.y, lz = light.z;
     const float a0 = light.attenuation0, a1 = light.attenuation1, a2 = light.attenuation2;
     const float rangeSquared = light.rangeSquared;
     const float ar = light.ambient[0], ag = light.ambient[1], ab = light.ambient[2];
     const float dr = light.diffuse[0], dg = light.diffuse[1], db = light.diffuse[2];
-    // Written without branches (every choice a select) so that it vectorises.
     for (int i = 0; i < count; ++i) {
         const float tx = lx - px[i];
         const float ty = ly - py[i];
         const float tz = lz - pz[i];
         const float distanceSquared = tx * tx + ty * ty + tz * tz;
-        const float distance = std::sqrt(distanceSquared);
-        float denominator = a0 + a1 * distance + a2 * distanceSquared;
+        float distance = std::sqrt(distanceSquared);
+        distance = distance > kNearest ? distance : kNearest;
+        float denominator = a0 + a1 * distance + a2 * distance * distance;
         denominator = denominator > kSmallestDenominator ? denominator : kSmallestDenominator;
         float attenuation = 1.0f / denominator;
         // A NaN distance fails the comparison too, so such a vertex gets nothing.
@@ -39,16 +41,28 @@ pointLoop(const LightRecord& light, int count, const float* __restrict px,
         sumAg[i] += attenuation * ag;
         sumAb[i] += attenuation * ab;
         if constexpr (WithDiffuse) {
-            const float normalDotTowards = nx[i] * tx + ny[i] * ty + nz[i] * tz;
-            const float safeDistance = distance > 1e-30f ? distance : 1e-30f;
-            const float lit = attenuation * normalDotTowards / safeDistance;
-            const float strength = lit > 0.0f ? lit : 0.0f;
+            const float cosine = (nx[i] * tx + ny[i] * ty + nz[i] * tz) / distance;
+            const float lit = cosine > 0.0f ? cosine : 0.0f;
+            const float strength = attenuation * lit;
             sumDr[i] += strength * dr;
             sumDg[i] += strength * dg;
             sumDb[i] += strength * db;
         }
     }
 }
+
+#define D3D9SW_POINT_LOOP(name, attributes)                                                        \
+    template <bool WithDiffuse>                                                                    \
+    attributes void name(const LightRecord& light, const LightingRun& run) {                       \
+        pointLoopBody<WithDiffuse>(light, run.count, run.px, run.py, run.pz, run.nx, run.ny,       \
+                                   run.nz, run.ambient[0], run.ambient[1], run.ambient[2],         \
+                                   run.diffuse[0], run.diffuse[1], run.diffuse[2]);                \
+    }
+D3D9SW_POINT_LOOP(pointLoopPortable, )
+#if defined(__x86_64__)
+D3D9SW_POINT_LOOP(pointLoopAvx2, __attribute__((target("avx2,fma"))))
+#endif
+#undef D3D9SW_POINT_LOOP
 
 #if defined(__x86_64__)
 using Floats8 = float __attribute__((vector_size(32)));
@@ -61,10 +75,12 @@ struct SimpleLight {
 
 // Eight vertices at a time against every light of the list, the sums kept in registers.
 // 1 / d comes from the processor's reciprocal square root refined by one Newton step (relative
-// error near 1e-7, far below an 8-bit colour step). A vertex on a light gets an infinite share,
-// which the colour clamp turns into 1 (or 0 for a channel the light does not have).
-__attribute__((target("avx2"))) void
+// error near 1e-7, far below an 8-bit colour step). d^2 is kept between kNearest^2 and the
+// largest float first: the estimate of 1 / sqrt(0) is infinite and of 1 / sqrt(infinity) zero,
+// and the Newton step would turn either into a NaN.
+__attribute__((target("avx2,fma"))) void
 ambientOverDistanceAvx2(const SimpleLight* lights, int lightCount, const LightingRun& run) {
+    constexpr float kNearestSquared = kNearest * kNearest;
     int i = 0;
     for (; i + 8 <= run.count; i += 8) {
         Floats8 x, y, z, sum[3];
@@ -78,8 +94,10 @@ ambientOverDistanceAvx2(const SimpleLight* lights, int lightCount, const Lightin
             const SimpleLight& light = lights[l];
             const Floats8 tx = light.x - x, ty = light.y - y, tz = light.z - z;
             const Floats8 distanceSquared = tx * tx + ty * ty + tz * tz;
-            Floats8 inverse = __builtin_ia32_rsqrtps256(distanceSquared);
-            inverse = inverse * (1.5f - 0.5f * distanceSquared * inverse * inverse);
+            Floats8 bounded = distanceSquared > kNearestSquared ? distanceSquared : kNearestSquared;
+            bounded = bounded < FLT_MAX ? bounded : FLT_MAX;
+            Floats8 inverse = __builtin_ia32_rsqrtps256(bounded);
+            inverse = inverse * (1.5f - 0.5f * bounded * inverse * inverse);
             // NaN distances fail the comparison: nothing for them.
             const Ints8 inRange = distanceSquared <= light.rangeSquared;
             const Floats8 share = inRange ? inverse : Floats8{};
@@ -91,14 +109,17 @@ ambientOverDistanceAvx2(const SimpleLight* lights, int lightCount, const Lightin
             std::memcpy(run.ambient[c] + i, &sum[c], sizeof sum[c]);
         }
     }
+    // The last few vertices as the reference has them.
     for (; i < run.count; ++i) {
         for (int l = 0; l < lightCount; ++l) {
             const SimpleLight& light = lights[l];
             const float tx = light.x - run.px[i], ty = light.y - run.py[i],
                         tz = light.z - run.pz[i];
             const float distanceSquared = tx * tx + ty * ty + tz * tz;
-            const float share =
-                distanceSquared <= light.rangeSquared ? 1.0f / std::sqrt(distanceSquared) : 0.0f;
+            if (!(distanceSquared <= light.rangeSquared)) {
+                continue;
+            }
+            const float share = 1.0f / std::max(std::sqrt(distanceSquared), kNearest);
             for (int c = 0; c < 3; ++c) {
                 run.ambient[c][i] += share * light.colour[c];
             }
@@ -107,51 +128,50 @@ ambientOverDistanceAvx2(const SimpleLight* lights, int lightCount, const Lightin
 }
 
 bool hasAvx2() {
-    static const bool supported = __builtin_cpu_supports("avx2");
+    static const bool supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     return supported;
 }
 #endif
 
-template <bool WithDiffuse> void accumulatePoint(const LightRecord& light, const LightingRun& run) {
-    pointLoop<WithDiffuse>(light, run.count, run.px, run.py, run.pz, run.nx, run.ny, run.nz,
-                           run.ambient[0], run.ambient[1], run.ambient[2], run.diffuse[0],
-                           run.diffuse[1], run.diffuse[2]);
-}
-
-void accumulateDirectional(const LightRecord& light, const LightingRun& run, bool withDiffuse) {
-    for (int i = 0; i < run.count; ++i) {
-        run.ambient[0][i] += light.ambient[0];
-        run.ambient[1][i] += light.ambient[1];
-        run.ambient[2][i] += light.ambient[2];
-    }
-    if (!withDiffuse) {
-        return;
-    }
-    for (int i = 0; i < run.count; ++i) {
-        const float lit = run.nx[i] * light.x + run.ny[i] * light.y + run.nz[i] * light.z;
-        const float strength = lit > 0.0f ? lit : 0.0f;
-        run.diffuse[0][i] += strength * light.diffuse[0];
-        run.diffuse[1][i] += strength * light.diffuse[1];
-        run.diffuse[2][i] += strength * light.diffuse[2];
-    }
-}
-
 } // namespace
 
-void accumulateLight(const LightRecord& light, const LightingRun& run, bool withDiffuse) {
-    if (light.directional) {
-        accumulateDirectional(light, run, withDiffuse);
-    } else if (withDiffuse) {
-        accumulatePoint<true>(light, run);
+LightingKernel fastestLightingKernel() {
+    return runs(LightingKernel::Avx2) ? LightingKernel::Avx2 : LightingKernel::Portable;
+}
+
+bool runs(LightingKernel kernel) {
+#if defined(__x86_64__)
+    return kernel == LightingKernel::Portable || hasAvx2();
+#else
+    return kernel == LightingKernel::Portable;
+#endif
+}
+
+void accumulateLight(const LightRecord& light, const LightingRun& run, bool withDiffuse,
+                     LightingKernel kernel) {
+#if defined(__x86_64__)
+    if (kernel == LightingKernel::Avx2) {
+        if (withDiffuse) {
+            pointLoopAvx2<true>(light, run);
+        } else {
+            pointLoopAvx2<false>(light, run);
+        }
+        return;
+    }
+#else
+    (void)kernel;
+#endif
+    if (withDiffuse) {
+        pointLoopPortable<true>(light, run);
     } else {
-        accumulatePoint<false>(light, run);
+        pointLoopPortable<false>(light, run);
     }
 }
 
 int accumulateAmbientLights(const LightRecord* lights, std::uint32_t* indices, int count,
-                            const LightingRun& run) {
+                            const LightingRun& run, LightingKernel kernel) {
 #if defined(__x86_64__)
-    if (!hasAvx2()) {
+    if (kernel != LightingKernel::Avx2) {
         return count;
     }
     constexpr int kBatch = 64;
@@ -160,8 +180,10 @@ int accumulateAmbientLights(const LightRecord* lights, std::uint32_t* indices, i
     int left = 0;
     for (int k = 0; k < count; ++k) {
         const LightRecord& light = lights[indices[k]];
-        const bool simple = !light.directional && light.attenuation0 == 0.0f &&
-                            light.attenuation2 == 0.0f && light.attenuation1 > 0.0f;
+        // 1 / (a1 d) for d >= kNearest; a1 must be large enough that a1 kNearest stays above
+        // the smallest denominator, or the reference would clamp where this does not.
+        const bool simple = light.attenuation0 == 0.0f && light.attenuation2 == 0.0f &&
+                            light.attenuation1 * kNearest > kSmallestDenominator;
         if (!simple) {
             indices[left++] = indices[k];
             continue;
@@ -186,14 +208,12 @@ int accumulateAmbientLights(const LightRecord* lights, std::uint32_t* indices, i
     (void)lights;
     (void)indices;
     (void)run;
+    (void)kernel;
     return count;
 #endif
 }
 
 bool lightReachesBox(const LightRecord& light, const float low[3], const float high[3]) {
-    if (light.directional) {
-        return true;
-    }
     const float centre[3] = {light.x, light.y, light.z};
     float distanceSquared = 0.0f;
     for (int axis = 0; axis < 3; ++axis) {

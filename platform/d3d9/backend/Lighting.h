@@ -1,6 +1,6 @@
 #pragma once
 // The fixed-function light sum, one light at a time over a run of view-space vertices (laid out
-// as separate arrays so the loops vectorise).
+// as separate arrays so the loops vectorise). What it computes is LightingReference's.
 
 #include <cstdint>
 
@@ -21,18 +21,28 @@ struct LightingRun {
     float* diffuse[3];
 };
 
+// The loops are built twice: for any x86-64 (or other) processor, and with AVX2 and FMA.
+enum class LightingKernel { Portable, Avx2 };
+
+// The fastest kernel this processor runs.
+LightingKernel fastestLightingKernel();
+// Whether this processor runs the kernel.
+bool runs(LightingKernel kernel);
+
 // Adds one light's ambient and, when withDiffuse, diffuse part to the run's sums. Normals are
 // used as given: their length scales the diffuse part. Nothing is added beyond the light's range.
-void accumulateLight(const LightRecord& light, const LightingRun& run, bool withDiffuse);
+void accumulateLight(const LightRecord& light, const LightingRun& run, bool withDiffuse,
+                     LightingKernel kernel);
 
 // For a run without diffuse part: adds the lights among lights[indices[0 .. count - 1]] that
-// are point lights attenuating as a1 d (the system's) all at once, and moves the indices of the
-// others to the front of indices; returns how many are left for accumulateLight.
+// attenuate as a1 d (the system's) all at once, and moves the indices of the others to the
+// front of indices; returns how many are left for accumulateLight. The portable kernel leaves
+// them all to accumulateLight.
 int accumulateAmbientLights(const LightRecord* lights, std::uint32_t* indices, int count,
-                            const LightingRun& run);
+                            const LightingRun& run, LightingKernel kernel);
 
-// False when the light cannot reach any point of the box [low, high] (a point light whose range
-// sphere misses it); such a light adds nothing to the box's vertices.
+// False when the light cannot reach any point of the box [low, high] (its range sphere misses
+// it); such a light adds nothing to the box's vertices.
 bool lightReachesBox(const LightRecord& light, const float low[3], const float high[3]);
 
 } // namespace d3d9sw

@@ -5,45 +5,16 @@
 namespace d3d9sw {
 namespace {
 
-float clampUnit(float value) {
-    return value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f;
-}
-
 // Depth test and write of one pixel; true when the colour is to be written.
-// Only called with the depth test on.
-inline bool depthStage(const DepthMode& depth, std::uint16_t* stored, std::uint16_t incoming) {
-    if (!depthPasses(depth.func, incoming, *stored)) {
+inline bool depthStage(std::uint16_t* stored, std::uint16_t incoming) {
+    if (incoming > *stored) {
         return false;
     }
-    if (depth.write) {
-        *stored = incoming;
-    }
+    *stored = incoming;
     return true;
 }
 
 } // namespace
-
-bool depthPasses(D3DCMPFUNC func, std::uint16_t incoming, std::uint16_t stored) {
-    switch (func) {
-    case D3DCMP_NEVER:
-        return false;
-    case D3DCMP_LESS:
-        return incoming < stored;
-    case D3DCMP_EQUAL:
-        return incoming == stored;
-    case D3DCMP_LESSEQUAL:
-        return incoming <= stored;
-    case D3DCMP_GREATER:
-        return incoming > stored;
-    case D3DCMP_NOTEQUAL:
-        return incoming != stored;
-    case D3DCMP_GREATEREQUAL:
-        return incoming >= stored;
-    case D3DCMP_ALWAYS:
-        return true;
-    }
-    return false;
-}
 
 void rasterizeTriangle(const TriangleSetup& s, int bandTop, int bandBottom,
                        const ColorTarget& color, const DepthMode& depth) {
@@ -73,7 +44,7 @@ void rasterizeTriangle(const TriangleSetup& s, int bandTop, int bandBottom,
             }
             const float offsetX = float(x) - s.originX;
             const float z = clampUnit(rowBase[0] + s.dx[0] * offsetX);
-            if (depthRow != nullptr && !depthStage(depth, depthRow + x, depthValue(z))) {
+            if (depthRow != nullptr && !depthStage(depthRow + x, depthValue(z))) {
                 continue;
             }
             colorRow[x] = packColor(clampUnit(rowBase[1] + s.dx[1] * offsetX),
@@ -85,29 +56,21 @@ void rasterizeTriangle(const TriangleSetup& s, int bandTop, int bandBottom,
 
 void drawPoints(const PointSample* points, std::size_t count, const ColorTarget& color,
                 const DepthMode& depth) {
-    if (depth.test && depth.write && depth.func == D3DCMP_LESSEQUAL) {
-        // The device's default state, and the system's: a loop without the general test.
+    if (!depth.test) {
         for (std::size_t i = 0; i < count; ++i) {
             const PointSample& p = points[i];
-            std::uint16_t& stored =
-                depth.target.pixels[std::size_t(p.y) * std::size_t(depth.target.pitch) + p.x];
-            if (p.depth <= stored) {
-                stored = p.depth;
-                color.pixels[std::size_t(p.y) * std::size_t(color.pitch) + p.x] = p.color;
-            }
+            color.pixels[std::size_t(p.y) * std::size_t(color.pitch) + p.x] = p.color;
         }
         return;
     }
     for (std::size_t i = 0; i < count; ++i) {
         const PointSample& p = points[i];
-        if (depth.test) {
-            std::uint16_t* stored =
-                depth.target.pixels + std::size_t(p.y) * std::size_t(depth.target.pitch) + p.x;
-            if (!depthStage(depth, stored, p.depth)) {
-                continue;
-            }
+        std::uint16_t& stored =
+            depth.target.pixels[std::size_t(p.y) * std::size_t(depth.target.pitch) + p.x];
+        if (p.depth <= stored) {
+            stored = p.depth;
+            color.pixels[std::size_t(p.y) * std::size_t(color.pitch) + p.x] = p.color;
         }
-        color.pixels[std::size_t(p.y) * std::size_t(color.pitch) + p.x] = p.color;
     }
 }
 

@@ -6,13 +6,10 @@
 #include <limits>
 
 #include "platform/d3d9/backend/Lighting.h"
+#include "platform/d3d9/backend/Quantize.h"
 
 namespace d3d9sw {
 namespace {
-
-float clampUnit(float value) {
-    return value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f;
-}
 
 // Clip-space positions into out and, when the draw is lit, view-space positions into scratch;
 // the vertex buffer is read once.
@@ -63,31 +60,19 @@ bool anyNormal(const DrawCommand& draw, std::uint32_t first, int count) {
     return false;
 }
 
-// View-space normals into scratch, normalised when the state asks for it.
+// View-space normals into scratch, used as given.
 void loadViewNormals(const DrawCommand& draw, std::uint32_t first, int count,
                      VertexScratch& scratch) {
     float n[3][3];
     std::memcpy(n, draw.state.normalMatrix, sizeof n);
-    const bool normalize = draw.state.normalizeNormals;
     const std::uint32_t stride = draw.stride;
     const std::uint8_t* source = draw.vertices + std::size_t(first) * stride + 3 * sizeof(float);
     for (int i = 0; i < count; ++i, source += stride) {
         float p[3];
         std::memcpy(p, source, sizeof p);
-        float nx = p[0] * n[0][0] + p[1] * n[1][0] + p[2] * n[2][0];
-        float ny = p[0] * n[0][1] + p[1] * n[1][1] + p[2] * n[2][1];
-        float nz = p[0] * n[0][2] + p[1] * n[1][2] + p[2] * n[2][2];
-        if (normalize) {
-            const float length = std::sqrt(nx * nx + ny * ny + nz * nz);
-            if (length > 0.0f) {
-                nx /= length;
-                ny /= length;
-                nz /= length;
-            }
-        }
-        scratch.nx[i] = nx;
-        scratch.ny[i] = ny;
-        scratch.nz[i] = nz;
+        scratch.nx[i] = p[0] * n[0][0] + p[1] * n[1][0] + p[2] * n[2][0];
+        scratch.ny[i] = p[0] * n[0][1] + p[1] * n[1][1] + p[2] * n[2][1];
+        scratch.nz[i] = p[0] * n[0][2] + p[1] * n[1][2] + p[2] * n[2][2];
     }
 }
 
@@ -153,7 +138,7 @@ void combineLighting(const DrawState& state, const VertexScratch& scratch, int c
 }
 
 void shadeVertices(const DrawCommand& draw, const LightRecord* lights, std::uint32_t first,
-                   int count, VertexScratch& scratch, ShadedVertex* out) {
+                   int count, VertexScratch& scratch, ShadedVertex* out, LightingKernel kernel) {
     transformPositions(draw, first, count, out, scratch);
     const DrawState& state = draw.state;
     if (!state.lighting) {
@@ -184,10 +169,11 @@ void shadeVertices(const DrawCommand& draw, const LightRecord* lights, std::uint
                     {scratch.ambient[0], scratch.ambient[1], scratch.ambient[2]},
                     {scratch.diffuse[0], scratch.diffuse[1], scratch.diffuse[2]}};
     if (!withDiffuse) {
-        reaching = accumulateAmbientLights(lights, scratch.reachingLights.data(), reaching, run);
+        reaching =
+            accumulateAmbientLights(lights, scratch.reachingLights.data(), reaching, run, kernel);
     }
     for (int l = 0; l < reaching; ++l) {
-        accumulateLight(lights[scratch.reachingLights[l]], run, withDiffuse);
+        accumulateLight(lights[scratch.reachingLights[l]], run, withDiffuse, kernel);
     }
     combineLighting(state, scratch, count, withDiffuse, out);
 }

@@ -6,6 +6,7 @@
 
 #include "platform/d3d9/backend/FrameCommand.h"
 #include "platform/d3d9/backend/LightRecord.h"
+#include "platform/d3d9/backend/Lighting.h"
 #include "platform/d3d9/backend/ShadedVertex.h"
 #include "platform/d3d9/backend/VertexScratch.h"
 
@@ -13,8 +14,10 @@ namespace d3d9sw {
 
 // Shades vertices first .. first + count - 1 of the draw (count <= VertexScratch::kCapacity)
 // into out. lights are the frame's light records; the draw's state says which are enabled.
+// The colours are LightingReference's, whichever kernel computes them.
 void shadeVertices(const DrawCommand& draw, const LightRecord* lights, std::uint32_t first,
-                   int count, VertexScratch& scratch, ShadedVertex* out);
+                   int count, VertexScratch& scratch, ShadedVertex* out,
+                   LightingKernel kernel = fastestLightingKernel());
 
 // The colour of a vertex from the light sums: emissive + ambient x (global + lights) + diffuse x
 // lights, each channel clamped to [0, 1] (a NaN becomes 0). Without diffuse, the diffuse sums

@@ -254,6 +254,16 @@ TEST_F(DeviceFixture, BadCallsFailAndChangeNothing) {
         {"null light", [&] { return device->SetLight(0, nullptr); }},
         {"spot light", [&] { return device->SetLight(0, &spot); }},
         {"light without attenuation", [&] { return device->SetLight(0, &noAttenuation); }},
+        {"directional light",
+         [&] {
+             D3DLIGHT9 directional{};
+             directional.Type = D3DLIGHTTYPE(3);
+             directional.Direction = {0, 0, 1};
+             return device->SetLight(0, &directional);
+         }},
+        {"enabling a light never set", [&] { return device->LightEnable(77, TRUE); }},
+        {"depth function, never drawn with",
+         [&] { return device->SetRenderState(D3DRENDERSTATETYPE(23), 4); }},
         {"unknown render state",
          [&] { return device->SetRenderState(D3DRENDERSTATETYPE(9999), 1); }},
         {"bad cull mode", [&] { return device->SetRenderState(D3DRS_CULLMODE, 7); }},

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "platform/d3d9/backend/LightingReference.h"
 #include "tests/platform/d3d9/DeviceFixture.h"
 
 namespace {
@@ -32,30 +33,31 @@ void PrintTo(const LightingCase& c, std::ostream* os) {
 constexpr float kVertex[3] = {0.0f, 0.0f, 0.5f};
 constexpr float kGlobalAmbient = 32.0f / 255.0f;
 
-// emissive (0) + ambient x (global + sum of attenuated light ambients) + diffuse x sum of
-// attenuated light diffuse x max(0, N . L), with white material and attenuation 1 / d.
+// The device's lighting reference (held to worked values in LightingReferenceTest) for the lit
+// vertex, with a white material and attenuation 1 / d.
 std::uint32_t expectedColour(const LightingCase& c) {
-    float channel[3] = {kGlobalAmbient, kGlobalAmbient, kGlobalAmbient};
-    for (const Light& light : c.lights) {
-        const float tx = light.x - kVertex[0], ty = light.y - kVertex[1], tz = light.z - kVertex[2];
-        const float d = std::sqrt(tx * tx + ty * ty + tz * tz);
-        if (d > light.range) {
-            continue;
-        }
-        const float attenuation = 1.0f / d;
-        const float lit = std::max(0.0f, (c.nx * tx + c.ny * ty + c.nz * tz) / d);
-        const float ambient[3] = {light.ambient.r, light.ambient.g, light.ambient.b};
-        const float diffuse[3] = {light.diffuse.r, light.diffuse.g, light.diffuse.b};
-        for (int k = 0; k < 3; ++k) {
-            channel[k] += attenuation * (ambient[k] + diffuse[k] * lit);
-        }
-    }
-    std::uint32_t colour = 0;
+    d3d9sw::DrawState state{};
     for (int k = 0; k < 3; ++k) {
-        const auto value = std::uint32_t(std::clamp(channel[k], 0.0f, 1.0f) * 255.0f + 0.5f);
-        colour = (colour << 8) | value;
+        state.globalAmbient[k] = kGlobalAmbient;
+        state.materialAmbient[k] = 1.0f;
+        state.materialDiffuse[k] = 1.0f;
     }
-    return colour;
+    std::vector<d3d9sw::LightRecord> lights;
+    for (const Light& l : c.lights) {
+        lights.push_back({l.x,
+                          l.y,
+                          l.z,
+                          l.range * l.range,
+                          0.0f,
+                          1.0f,
+                          0.0f,
+                          {l.diffuse.r, l.diffuse.g, l.diffuse.b},
+                          {l.ambient.r, l.ambient.g, l.ambient.b}});
+    }
+    const float normal[3] = {c.nx, c.ny, c.nz};
+    float rgb[3];
+    d3d9sw::referenceVertexColour(state, lights.data(), int(lights.size()), kVertex, normal, rgb);
+    return d3d9sw::packColor(rgb[0], rgb[1], rgb[2]);
 }
 
 int channelDifference(std::uint32_t a, std::uint32_t b) {
