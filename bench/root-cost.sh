@@ -8,6 +8,10 @@
 # Usage: bench/root-cost.sh [SAVER...]   (default: build/default/bin/orbitalis)
 # Environment: WARMUP and SECONDS_MEASURED (default 12 and 10), REFERENCE (the GL program).
 #
+# The figure compared is processor time per frame x 30 (all threads): the cores a program
+# needs to show 30 frames a second. For the saver, which keeps 30, that is its cores; the
+# reference may fall behind at the largest settings, and is then charged per frame it drew.
+#
 # The saver's frames are counted by its write system calls (/proc/PID/io syscw): it flushes its
 # X connection once per presented frame and writes nothing else while it runs. The reference
 # reports its own frames.
@@ -71,16 +75,19 @@ run_reference() { # bodies pin
     '{ split(r, a, " "); printf "%s %.1f %s\n", a[1], $2 / s, $4 }' "$work/ref.out"
 }
 
-printf "%-10s %-8s %-44s %8s %8s %s\n" settings pinned program cores fps "ratio to llvmpipe"
+printf "%-9s %-6s %-44s %6s %6s %12s %s\n" settings pinned program cores fps "cpu/frame*30" "ratio to llvmpipe"
+per_frame_x30() { awk -v c="$1" -v f="$2" 'BEGIN { printf "%.3f", c * 30 / f }'; }
 for pin in "" "taskset -c 0,1"; do
   for setting in default largest; do
     if [ $setting = default ]; then text=""; bodies=11; else text="100 2000 0.1 20 1000 1 1"; bodies=101; fi
     read -r ref_cores ref_fps ref_ms < <(run_reference $bodies "$pin")
-    printf "%-10s %-8s %-44s %8s %8s (%s ms a frame)\n" $setting "${pin:+0,1}" llvmpipe "$ref_cores" "$ref_fps" "$ref_ms"
+    ref_x30=$(per_frame_x30 "$ref_cores" "$ref_fps")
+    printf "%-9s %-6s %-44s %6s %6s %12s (%s ms a frame)\n" $setting "${pin:+0,1}" llvmpipe "$ref_cores" "$ref_fps" "$ref_x30" "$ref_ms"
     for saver in "${savers[@]}"; do
       read -r cores fps < <(run_saver "$saver" "$text" "$pin")
-      ratio=$(awk -v a="$cores" -v b="$ref_cores" 'BEGIN { printf "%.3f", a / b }')
-      printf "%-10s %-8s %-44s %8s %8s %s\n" $setting "${pin:+0,1}" "$saver" "$cores" "$fps" "$ratio"
+      x30=$(per_frame_x30 "$cores" "$fps")
+      ratio=$(awk -v a="$x30" -v b="$ref_x30" 'BEGIN { printf "%.3f", a / b }')
+      printf "%-9s %-6s %-44s %6s %6s %12s %s\n" $setting "${pin:+0,1}" "$saver" "$cores" "$fps" "$x30" "$ratio"
     done
   done
 done

@@ -10,9 +10,10 @@ function(orbitalis_add_test)
   orbitalis_current_folder(folder)
   orbitalis_expose(${T_NAME} PRIVATE ${folder} tests/support)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
-  set(props "")
+  # Labelled by executable, so a run can pick the tests of some targets (ctest -L).
+  set(props LABELS ${T_NAME})
   if(T_SERIAL)
-    set(props RUN_SERIAL TRUE)
+    list(APPEND props RUN_SERIAL TRUE)
   endif()
   gtest_discover_tests(${T_NAME}
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test (window tests on a private X server).
-# Usage: scripts/test.sh [preset]    (default: "default"; "sanitize" runs under ASan and UBSan)
+# Usage: scripts/test.sh [preset]    (default: "default"; "sanitize" runs under ASan and UBSan;
+#                                     "tsan" runs the device and display tests under ThreadSanitizer)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-default}"
@@ -10,6 +11,10 @@ if [ "$preset" = sanitize ]; then
   # The program by design never frees its application at the end: leaks are not errors here.
   export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
   export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+fi
+if [ "$preset" = tsan ]; then
+  # A race fails the test that shows it, in the test and in the saver programs it starts.
+  export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1}"
 fi
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)"

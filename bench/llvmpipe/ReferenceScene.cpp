@@ -66,8 +66,7 @@ GL_FUNCTIONS(DECLARE)
 
 void loadFunctions() {
 #define LOAD(type, name)                                                                           \
-    p_##name = reinterpret_cast<type>(                                                             \
-        glXGetProcAddress(reinterpret_cast<const GLubyte*>(#name)));                                \
+    p_##name = reinterpret_cast<type>(glXGetProcAddress(reinterpret_cast<const GLubyte*>(#name))); \
     if (p_##name == nullptr) {                                                                     \
         std::fprintf(stderr, "no %s\n", #name);                                                    \
         std::exit(1);                                                                              \
@@ -202,10 +201,22 @@ void lookAt(const float eye[3], float m[16]) {
     }
     const float u[3] = {s[1] * f[2] - s[2] * f[1], s[2] * f[0] - s[0] * f[2],
                         s[0] * f[1] - s[1] * f[0]};
-    const float view[16] = {s[0], u[0], -f[0], 0, s[1], u[1], -f[1], 0, s[2], u[2], -f[2], 0,
+    const float view[16] = {s[0],
+                            u[0],
+                            -f[0],
+                            0,
+                            s[1],
+                            u[1],
+                            -f[1],
+                            0,
+                            s[2],
+                            u[2],
+                            -f[2],
+                            0,
                             -(s[0] * eye[0] + s[1] * eye[1] + s[2] * eye[2]),
                             -(u[0] * eye[0] + u[1] * eye[1] + u[2] * eye[2]),
-                            f[0] * eye[0] + f[1] * eye[1] + f[2] * eye[2], 1};
+                            f[0] * eye[0] + f[1] * eye[1] + f[2] * eye[2],
+                            1};
     for (int i = 0; i < 16; ++i) {
         m[i] = view[i];
     }
@@ -214,8 +225,22 @@ void lookAt(const float eye[3], float m[16]) {
 void perspective(float m[16]) {
     const float fov = 0.7853982f, aspect = 1.0f, zNear = 1.0f, zFar = 500.0f;
     const float f = 1.0f / std::tan(fov / 2);
-    const float p[16] = {f / aspect, 0, 0, 0, 0, f, 0, 0, 0, 0, (zFar + zNear) / (zNear - zFar),
-                         -1, 0, 0, 2 * zFar * zNear / (zNear - zFar), 0};
+    const float p[16] = {f / aspect,
+                         0,
+                         0,
+                         0,
+                         0,
+                         f,
+                         0,
+                         0,
+                         0,
+                         0,
+                         (zFar + zNear) / (zNear - zFar),
+                         -1,
+                         0,
+                         0,
+                         2 * zFar * zNear / (zNear - zFar),
+                         0};
     for (int i = 0; i < 16; ++i) {
         m[i] = p[i];
     }
@@ -325,8 +350,8 @@ int main(int argc, char** argv) {
         for (std::size_t i = 0; i < bodies.size(); ++i) {
             const Body& b = bodies[i];
             for (int r = 0; r < 3; ++r) {
-                places[4 * i + std::size_t(r)] = view[r] * b.x + view[4 + r] * b.y +
-                                                 view[8 + r] * b.z + view[12 + r];
+                places[4 * i + std::size_t(r)] =
+                    view[r] * b.x + view[4 + r] * b.y + view[8 + r] * b.z + view[12 + r];
             }
             places[4 * i + 3] = std::log(1000.0f);
             colours[4 * i] = b.r;

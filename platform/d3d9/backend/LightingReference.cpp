@@ -7,8 +7,7 @@ namespace d3d9sw {
 
 void referenceLightShare(const LightRecord& light, const float position[3], const float normal[3],
                          float ambient[3], float diffuse[3]) {
-    const float towards[3] = {light.x - position[0], light.y - position[1],
-                              light.z - position[2]};
+    const float towards[3] = {light.x - position[0], light.y - position[1], light.z - position[2]};
     const float distanceSquared =
         towards[0] * towards[0] + towards[1] * towards[1] + towards[2] * towards[2];
     if (!(distanceSquared <= light.rangeSquared)) {

@@ -10,8 +10,8 @@
 
 #include <array>
 #include <cmath>
-#include <memory>
 #include <limits>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -85,7 +85,11 @@ TEST_P(ReferenceByHand, GivesTheWorkedValue) {
 INSTANTIATE_TEST_SUITE_P(
     Formula, ReferenceByHand,
     ::testing::Values(
-        WorkedCase{"NoLightGivesTheAmbientLevel", {}, {0, 0, 0}, {0, 0, 1}, {0.12549f, 0.12549f, 0.12549f}},
+        WorkedCase{"NoLightGivesTheAmbientLevel",
+                   {},
+                   {0, 0, 0},
+                   {0, 0, 1},
+                   {0.12549f, 0.12549f, 0.12549f}},
         // d = 2, a1 = 1: attenuation 1/2; 0.12549 + 0.5 x 0.5 = 0.37549.
         WorkedCase{"AmbientAtDistanceTwo",
                    {pointLight(0, 0, 2, 5, {0.5f, 0.5f, 0.5f}, {0, 0, 0})},
@@ -190,8 +194,7 @@ void expectShadingMatchesReference(const std::vector<TestVertex>& vertices,
         const float position[3] = {v.x, v.y, v.z};
         const float normal[3] = {v.nx, v.ny, v.nz};
         float rgb[3];
-        referenceVertexColour(draw.state, lights.data(), int(lights.size()), position, normal,
-                              rgb);
+        referenceVertexColour(draw.state, lights.data(), int(lights.size()), position, normal, rgb);
         const float got[3] = {out[i].r, out[i].g, out[i].b};
         for (int c = 0; c < 3; ++c) {
             ASSERT_NEAR(got[c], rgb[c], 2e-5f)
@@ -224,8 +227,8 @@ std::vector<LightRecord> randomLights(std::mt19937& random, int count) {
                                         {colour(random), colour(random), colour(random)},
                                         factor(random), factor(random), factor(random) + 0.01f));
         } else {
-            lights.push_back(pointLight(place(random), place(random), place(random), 6.9077554f,
-                                        c, c));
+            lights.push_back(
+                pointLight(place(random), place(random), place(random), 6.9077554f, c, c));
         }
     }
     return lights;
@@ -236,16 +239,16 @@ std::vector<TestVertex> edgeVertices(const LightRecord& light, bool normals) {
     const float range = std::sqrt(light.rangeSquared);
     const float n = normals ? 1.0f : 0.0f;
     return {
-        {light.x, light.y, light.z, 0, n, 0},                          // on the light
-        {light.x, light.y, light.z + range, 0, 0, n},                  // on the range
-        {light.x, light.y + range * 0.9999f, light.z, 0, n, 0},        // just inside
-        {light.x, light.y + range * 1.0001f, light.z, 0, n, 0},        // just outside
-        {light.x + 1e-20f, light.y, light.z, n, 0, 0},                 // a hair from it
-        {light.x + 0.5f, light.y, light.z, -3 * n, 0, 0},              // long normal
-        {kNaN, 0, 0, 0, 0, n},                                         // NaN position
-        {0, kInfinity, 0, 0, 0, n},                                    // infinite position
-        {-kInfinity, kInfinity, 0, n, n, 0},                           //
-        {light.x + 0.25f, light.y, light.z, kNaN * n, 0, 0},           // NaN normal (or zero)
+        {light.x, light.y, light.z, 0, n, 0},                   // on the light
+        {light.x, light.y, light.z + range, 0, 0, n},           // on the range
+        {light.x, light.y + range * 0.9999f, light.z, 0, n, 0}, // just inside
+        {light.x, light.y + range * 1.0001f, light.z, 0, n, 0}, // just outside
+        {light.x + 1e-20f, light.y, light.z, n, 0, 0},          // a hair from it
+        {light.x + 0.5f, light.y, light.z, -3 * n, 0, 0},       // long normal
+        {kNaN, 0, 0, 0, 0, n},                                  // NaN position
+        {0, kInfinity, 0, 0, 0, n},                             // infinite position
+        {-kInfinity, kInfinity, 0, n, n, 0},                    //
+        {light.x + 0.25f, light.y, light.z, kNaN * n, 0, 0},    // NaN normal (or zero)
     };
 }
 
