@@ -132,7 +132,7 @@ void FrameRenderer::runGeometryJob(const GeometryJob& job, int worker, const Col
     // Room for what the job usually makes, so that steady frames allocate nothing.
     if (draw.type == D3DPT_POINTLIST) {
         out.points.reserve(job.primitiveCount);
-        out.sortedPoints.reserve(job.primitiveCount);
+        out.sortedPoints.reserve(job.primitiveCount + 1);
     } else {
         out.triangles.reserve(job.primitiveCount + 16);
         out.triangleBins.reserve(2 * std::size_t(job.primitiveCount) + 64);
@@ -288,23 +288,63 @@ void FrameRenderer::binTriangles(JobOutput& out, WorkerScratch& scratch, BandRan
     }
 }
 
+// Sorting by band kept the order of the points within each band. A counter per band updated
+// point after point makes every point wait for the one before when they fall in the same band,
+// as a particle cloud's do; so a job over a few bands (nearly all of them) gathers each band's
+// points in a pass of its own, whose only dependency is a running index, and only a job
+// spread wider takes the counting sort.
 void FrameRenderer::binPoints(JobOutput& out, WorkerScratch& scratch, BandRange& range) {
-    std::uint32_t* cursor = scratch.bandCursor.data();
-    std::fill(cursor, cursor + bandCount + 1, 0u);
+    constexpr int kMostGatheredBands = 4;
+    const std::size_t count = out.points.size();
+    int low = bandCount;
+    int high = -1;
     for (const PointSample& p : out.points) {
-        ++cursor[(p.y >> kBandShift) + 1];
+        const int band = p.y >> kBandShift;
+        low = band < low ? band : low;
+        high = band > high ? band : high;
     }
     out.bandStart.resize(std::size_t(bandCount) + 1);
-    out.bandStart[0] = 0;
-    for (int band = 0; band < bandCount; ++band) {
-        out.bandStart[std::size_t(band) + 1] = out.bandStart[std::size_t(band)] + cursor[band + 1];
-        cursor[band] = out.bandStart[std::size_t(band)];
+    // One place more: gathering writes every point somewhere and keeps only its band's.
+    out.sortedPoints.resize(count + 1);
+    if (high < 0) {
+        std::fill(out.bandStart.begin(), out.bandStart.end(), 0u);
+        range.first = 1; // first > last: nothing in any band
+        range.last = 0;
+        return;
     }
-    findBandRange(out.bandStart, bandCount, range.first, range.last);
-    out.sortedPoints.resize(out.points.size());
-    for (const PointSample& p : out.points) {
-        out.sortedPoints[cursor[p.y >> kBandShift]++] = p;
+    range.first = std::uint16_t(low);
+    range.last = std::uint16_t(high);
+    if (low == high) {
+        std::swap(out.points, out.sortedPoints); // one band: already in order
+        out.bandStart[std::size_t(low)] = 0;
+    } else if (high - low < kMostGatheredBands) {
+        std::uint32_t written = 0;
+        for (int band = low; band <= high; ++band) {
+            out.bandStart[std::size_t(band)] = written;
+            PointSample* sorted = out.sortedPoints.data();
+            for (const PointSample& p : out.points) {
+                sorted[written] = p;
+                written += (p.y >> kBandShift) == band ? 1u : 0u;
+            }
+        }
+    } else {
+        std::uint32_t* cursor = scratch.bandCursor.data();
+        std::fill(cursor, cursor + bandCount + 1, 0u);
+        for (const PointSample& p : out.points) {
+            ++cursor[(p.y >> kBandShift) + 1];
+        }
+        for (int band = low; band <= high; ++band) {
+            out.bandStart[std::size_t(band)] = cursor[band];
+            cursor[band + 1] += cursor[band];
+            cursor[band] = out.bandStart[std::size_t(band)];
+        }
+        for (const PointSample& p : out.points) {
+            out.sortedPoints[cursor[p.y >> kBandShift]++] = p;
+        }
     }
+    // Bands before the first hold nothing and start at 0, bands after the last at the end.
+    std::fill(out.bandStart.begin(), out.bandStart.begin() + low, 0u);
+    std::fill(out.bandStart.begin() + high + 1, out.bandStart.end(), std::uint32_t(count));
 }
 
 void FrameRenderer::runBand(int band, const ColorTarget& target) {

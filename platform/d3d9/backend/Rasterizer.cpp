@@ -14,21 +14,51 @@ inline bool depthStage(std::uint16_t* stored, std::uint16_t incoming) {
     return true;
 }
 
+// floor(a / b) and ceil(a / b) for b > 0.
+std::int64_t floorDivide(std::int64_t a, std::int64_t b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+std::int64_t ceilDivide(std::int64_t a, std::int64_t b) {
+    return -floorDivide(-a, b);
+}
+
+// The pixels [first, last] of row y whose centres all three edges cover (first > last: none).
+// Each edge function is linear along the row, a x + rest, so the pixels where it is not
+// negative begin or end at one place that a division finds exactly; the row is then drawn
+// without a coverage test per pixel. That matters for the long thin triangles of a ribbon,
+// whose bounding boxes are mostly empty.
+void coveredSpan(const TriangleSetup& s, int y, int& first, int& last) {
+    std::int64_t low = s.minX;
+    std::int64_t high = s.maxX;
+    const std::int64_t fy = std::int64_t(y) * kSubpixels;
+    for (int e = 0; e < 3; ++e) {
+        const std::int64_t a = std::int64_t(s.edgeA[e]) * kSubpixels;
+        const std::int64_t rest = s.edgeB[e] * fy + s.edgeC[e];
+        if (a > 0) {
+            low = std::max(low, ceilDivide(-rest, a));
+        } else if (a < 0) {
+            high = std::min(high, floorDivide(rest, -a));
+        } else if (rest < 0) {
+            high = low - 1;
+        }
+    }
+    first = int(low);
+    last = int(std::max(high, low - 1));
+}
+
 } // namespace
 
 void rasterizeTriangle(const TriangleSetup& s, int bandTop, int bandBottom,
                        const ColorTarget& color, const DepthMode& depth) {
     const int top = std::max(s.minY, bandTop);
     const int bottom = std::min(s.maxY, bandBottom - 1);
-    const std::int64_t stepX0 = std::int64_t(s.edgeA[0]) * kSubpixels;
-    const std::int64_t stepX1 = std::int64_t(s.edgeA[1]) * kSubpixels;
-    const std::int64_t stepX2 = std::int64_t(s.edgeA[2]) * kSubpixels;
     for (int y = top; y <= bottom; ++y) {
-        const std::int64_t fx = std::int64_t(s.minX) * kSubpixels;
-        const std::int64_t fy = std::int64_t(y) * kSubpixels;
-        std::int64_t e0 = s.edgeA[0] * fx + s.edgeB[0] * fy + s.edgeC[0];
-        std::int64_t e1 = s.edgeA[1] * fx + s.edgeB[1] * fy + s.edgeC[1];
-        std::int64_t e2 = s.edgeA[2] * fx + s.edgeB[2] * fy + s.edgeC[2];
+        int first = 0;
+        int last = 0;
+        coveredSpan(s, y, first, last);
+        if (first > last) {
+            continue;
+        }
         const float rowY = float(y) - s.originY;
         float rowBase[4];
         for (int a = 0; a < 4; ++a) {
@@ -38,10 +68,7 @@ void rasterizeTriangle(const TriangleSetup& s, int bandTop, int bandBottom,
         std::uint16_t* depthRow =
             depth.test ? depth.target.pixels + std::size_t(y) * std::size_t(depth.target.pitch)
                        : nullptr;
-        for (int x = s.minX; x <= s.maxX; ++x, e0 += stepX0, e1 += stepX1, e2 += stepX2) {
-            if ((e0 | e1 | e2) < 0) {
-                continue;
-            }
+        for (int x = first; x <= last; ++x) {
             const float offsetX = float(x) - s.originX;
             const float z = clampUnit(rowBase[0] + s.dx[0] * offsetX);
             if (depthRow != nullptr && !depthStage(depthRow + x, depthValue(z))) {

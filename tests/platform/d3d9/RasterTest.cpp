@@ -254,3 +254,41 @@ TEST_F(RasterTest, NanNormalLightsWithTheAmbientPartOnly) {
 }
 
 } // namespace
+
+namespace {
+
+// A back buffer of 16 bands of rows, so that one draw's points can lie in one band, in a few,
+// or in many: the renderer sorts each layout its own way and must draw every point.
+class TallTargetTest : public DeviceFixture {
+protected:
+    void SetUp() override { createDevice(32, 256, 32, 256); }
+};
+
+TEST_F(TallTargetTest, PointsInOneFewOrManyBandsAreAllDrawnAndDepthTested) {
+    struct Layout {
+        const char* name;
+        int firstRow;
+        int rowStep;
+    };
+    for (const Layout& layout :
+         {Layout{"one band", 16, 0}, Layout{"three bands", 8, 1}, Layout{"every band", 0, 9}}) {
+        beginFrame();
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        std::vector<TestVertex> points;
+        for (int k = 0; k < 28; ++k) {
+            points.push_back(at(float(k), float(layout.firstRow + layout.rowStep * k), 0.5f));
+        }
+        // Farther points drawn later on the first two pixels add none.
+        points.push_back(at(0, float(layout.firstRow), 0.9f));
+        points.push_back(at(1, float(layout.firstRow + layout.rowStep), 0.7f));
+        ASSERT_EQ(draw(D3DPT_POINTLIST, points), D3D_OK);
+        const auto& frame = endFrame();
+        EXPECT_EQ(countLit(frame), 28) << layout.name;
+        for (int k = 0; k < 28; ++k) {
+            EXPECT_EQ(pixel(frame, k, layout.firstRow + layout.rowStep * k), 0x00ffffffu)
+                << layout.name << ", point " << k;
+        }
+    }
+}
+
+} // namespace
