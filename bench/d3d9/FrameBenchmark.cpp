@@ -27,6 +27,8 @@
 
 namespace {
 
+constexpr D3DCOLOR kAmbient = 0x00202020; // the saver's dark grey
+
 HWND benchWindow() {
     return reinterpret_cast<HWND>(0x5000);
 }
@@ -213,7 +215,7 @@ public:
         device->SetDepthStencilSurface(depth);
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
         device->BeginScene();
-        device->SetRenderState(D3DRS_AMBIENT, 0x00202020);
+        device->SetRenderState(D3DRS_AMBIENT, kAmbient);
         const float theta = float(frameCount) / 200.0f;
         const D3DXVECTOR3 eye(float(50.0 * std::cos(theta)), 3.0f, float(50.0 * std::sin(theta)));
         const D3DXVECTOR3 at(0, 0, 0), up(0, 1, 0);
@@ -239,7 +241,7 @@ public:
             device->SetLight(DWORD(i), &light);
             device->LightEnable(DWORD(i), TRUE);
             device->SetRenderState(D3DRS_LIGHTING, TRUE);
-            device->SetRenderState(D3DRS_AMBIENT, 0x00202020);
+            device->SetRenderState(D3DRS_AMBIENT, kAmbient);
             for (auto [vb, type, count] : {std::tuple{body.cube, D3DPT_TRIANGLELIST, 12u},
                                            std::tuple{body.trail, D3DPT_TRIANGLELIST, 200u},
                                            std::tuple{body.particles, D3DPT_POINTLIST, 2500u}}) {

@@ -133,21 +133,6 @@ SoftwareDevice::~SoftwareDevice() {
     direct3D->Release();
 }
 
-ULONG SoftwareDevice::AddRef() {
-    return ++references;
-}
-
-ULONG SoftwareDevice::Release() {
-    if (references == 0) {
-        return 0;
-    }
-    if (--references > 0) {
-        return references;
-    }
-    delete this;
-    return 0;
-}
-
 ColorTarget SoftwareDevice::colorTarget() {
     return {backBuffer.get(), width, height, width};
 }

@@ -12,6 +12,7 @@
 #include "platform/d3d9/DeviceLink.h"
 #include "platform/d3d9/IDirect3D9.h"
 #include "platform/d3d9/IDirect3DDevice9.h"
+#include "platform/d3d9/RefCounted.h"
 #include "platform/d3d9/backend/DrawState.h"
 #include "platform/d3d9/backend/FrameRenderer.h"
 #include "platform/d3d9/backend/LightRecord.h"
@@ -22,15 +23,12 @@ namespace d3d9sw {
 class SoftwareSurface;
 class SoftwareVertexBuffer;
 
-class SoftwareDevice final : public IDirect3DDevice9 {
+class SoftwareDevice final : public RefCounted<IDirect3DDevice9> {
 public:
     // A device with a width x height back buffer that presents to window. Fails with
     // D3DERR_OUTOFVIDEOMEMORY when its memory or threads cannot be had.
     static HRESULT create(IDirect3D9* owner, HWND window, UINT width, UINT height,
                           bool autoDepthStencil, int participants, SoftwareDevice** device);
-
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
                                IDirect3DVertexBuffer9** ppVertexBuffer,
@@ -81,7 +79,6 @@ private:
                          std::uint32_t& vertexCount) const;
     void bindDepth(SoftwareSurface* surface);
 
-    ULONG references = 1;
     IDirect3D9* direct3D;
     HWND window;
     std::shared_ptr<DeviceLink> link;

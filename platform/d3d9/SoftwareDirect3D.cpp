@@ -25,21 +25,6 @@ bool acceptParameters(D3DPRESENT_PARAMETERS& p) {
 SoftwareDirect3D::SoftwareDirect3D(int threads)
     : participants(threads > 0 ? threads : WorkerPool::defaultParticipants()) {}
 
-ULONG SoftwareDirect3D::AddRef() {
-    return ++references;
-}
-
-ULONG SoftwareDirect3D::Release() {
-    if (references == 0) {
-        return 0;
-    }
-    if (--references > 0) {
-        return references;
-    }
-    delete this;
-    return 0;
-}
-
 HRESULT SoftwareDirect3D::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND hFocusWindow,
                                        DWORD BehaviorFlags,
                                        D3DPRESENT_PARAMETERS* pPresentationParameters,

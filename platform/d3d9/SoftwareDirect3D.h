@@ -3,16 +3,15 @@
 // WindowPresenter knows.
 
 #include "platform/d3d9/IDirect3D9.h"
+#include "platform/d3d9/RefCounted.h"
 
 namespace d3d9sw {
 
-class SoftwareDirect3D final : public IDirect3D9 {
+class SoftwareDirect3D final : public RefCounted<IDirect3D9> {
 public:
     // participants: threads a device draws with, the caller's included; 0 for this machine's.
     explicit SoftwareDirect3D(int participants = 0);
 
-    ULONG AddRef() override;
-    ULONG Release() override;
     // Fails with D3DERR_NOTAVAILABLE when no presenter is installed and D3DERR_INVALIDCALL when
     // the presenter does not know the window or a parameter is not one this device supports.
     HRESULT CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND hFocusWindow,
@@ -22,7 +21,6 @@ public:
 private:
     ~SoftwareDirect3D() override = default;
 
-    ULONG references = 1;
     int participants;
 };
 

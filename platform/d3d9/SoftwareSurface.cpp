@@ -26,23 +26,11 @@ SoftwareSurface::SoftwareSurface(std::shared_ptr<DeviceLink> deviceLink, UINT wi
     : link(std::move(deviceLink)), nominalWidth(width), nominalHeight(height),
       plane(std::move(depthPlane)), planeWidth(depthWidth) {}
 
-ULONG SoftwareSurface::AddRef() {
-    return ++references;
-}
-
-ULONG SoftwareSurface::Release() {
-    if (references == 0) {
-        return 0;
-    }
-    if (--references > 0) {
-        return references;
-    }
+void SoftwareSurface::lastReleased() {
     // Draws recorded earlier may still test against this plane.
     if (link->device != nullptr) {
         link->device->flushPendingWork();
     }
-    delete this;
-    return 0;
 }
 
 } // namespace d3d9sw

@@ -7,19 +7,17 @@
 
 #include "platform/d3d9/DeviceLink.h"
 #include "platform/d3d9/IDirect3DSurface9.h"
+#include "platform/d3d9/RefCounted.h"
 #include "platform/d3d9/backend/RenderTargets.h"
 
 namespace d3d9sw {
 
-class SoftwareSurface final : public IDirect3DSurface9 {
+class SoftwareSurface final : public RefCounted<IDirect3DSurface9> {
 public:
     // width x height as asked; the plane is at least coverWidth x coverHeight. Null when out of
     // memory.
     static SoftwareSurface* create(std::shared_ptr<DeviceLink> link, UINT width, UINT height,
                                    UINT coverWidth, UINT coverHeight);
-
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     bool belongsTo(const DeviceLink* device) const { return link.get() == device; }
     DepthTarget depthTarget() { return {plane.get(), int(planeWidth)}; }
@@ -27,11 +25,11 @@ public:
     UINT height() const { return nominalHeight; }
 
 private:
+    void lastReleased() override;
     SoftwareSurface(std::shared_ptr<DeviceLink> link, UINT width, UINT height,
                     std::unique_ptr<std::uint16_t[]> plane, UINT planeWidth);
     ~SoftwareSurface() override = default;
 
-    ULONG references = 1;
     std::shared_ptr<DeviceLink> link;
     UINT nominalWidth;
     UINT nominalHeight;

@@ -26,20 +26,8 @@ void SoftwareVertexBuffer::flushDevice() {
     }
 }
 
-ULONG SoftwareVertexBuffer::AddRef() {
-    return ++references;
-}
-
-ULONG SoftwareVertexBuffer::Release() {
-    if (references == 0) {
-        return 0;
-    }
-    if (--references > 0) {
-        return references;
-    }
+void SoftwareVertexBuffer::lastReleased() {
     flushDevice();
-    delete this;
-    return 0;
 }
 
 HRESULT SoftwareVertexBuffer::Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData,

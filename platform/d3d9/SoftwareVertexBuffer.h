@@ -7,16 +7,15 @@
 #include "platform/d3d9/D3D9Types.h"
 #include "platform/d3d9/DeviceLink.h"
 #include "platform/d3d9/IDirect3DVertexBuffer9.h"
+#include "platform/d3d9/RefCounted.h"
 
 namespace d3d9sw {
 
-class SoftwareVertexBuffer final : public IDirect3DVertexBuffer9 {
+class SoftwareVertexBuffer final : public RefCounted<IDirect3DVertexBuffer9> {
 public:
     // Null when out of memory.
     static SoftwareVertexBuffer* create(std::shared_ptr<DeviceLink> link, UINT length);
 
-    ULONG AddRef() override;
-    ULONG Release() override;
     // A range inside the buffer (size 0: up to its end); a second Lock before Unlock fails.
     HRESULT Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) override;
     HRESULT Unlock() override;
@@ -29,12 +28,12 @@ public:
     void markPendingRead(std::uint64_t generation) { pendingReadGeneration = generation; }
 
 private:
+    void lastReleased() override;
     SoftwareVertexBuffer(std::shared_ptr<DeviceLink> link, std::unique_ptr<std::uint8_t[]> bytes,
                          UINT length);
     ~SoftwareVertexBuffer() override = default;
     void flushDevice();
 
-    ULONG references = 1;
     std::shared_ptr<DeviceLink> link;
     std::unique_ptr<std::uint8_t[]> bytes;
     UINT size;

@@ -25,7 +25,7 @@ TEST(Direct3DTest, CreationFailsWithDistinctCodes) {
     EXPECT_EQ(Direct3DCreate9(31), nullptr);
     IDirect3D9* direct3D = Direct3DCreate9(D3D_SDK_VERSION);
     ASSERT_NE(direct3D, nullptr);
-    MemoryPresenter presenter;
+    WindowFrameStore presenter;
     presenter.addWindow(testWindow(), 320, 200);
     D3DPRESENT_PARAMETERS p = systemParameters();
     IDirect3DDevice9* device = reinterpret_cast<IDirect3DDevice9*>(0x1);

@@ -9,7 +9,7 @@
 
 #include "platform/d3d9/D3DX.h"
 #include "platform/d3d9/Direct3DCreate9.h"
-#include "tests/platform/d3d9/MemoryPresenter.h"
+#include "tests/platform/d3d9/WindowFrameStore.h"
 
 struct TestVertex {
     float x, y, z;
@@ -111,7 +111,7 @@ protected:
     }
 
     std::uint32_t pixel(const std::vector<std::uint32_t>& frame, int x, int y) const {
-        const auto& w = const_cast<MemoryPresenter&>(presenter).window(testWindow());
+        const auto& w = const_cast<WindowFrameStore&>(presenter).window(testWindow());
         return frame[std::size_t(y) * std::size_t(w.frameWidth) + std::size_t(x)];
     }
 
@@ -123,7 +123,7 @@ protected:
         return lit;
     }
 
-    MemoryPresenter presenter;
+    WindowFrameStore presenter;
     IDirect3D9* direct3D = nullptr;
     IDirect3DDevice9* device = nullptr;
     std::vector<IDirect3DVertexBuffer9*> buffers;

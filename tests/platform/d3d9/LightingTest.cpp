@@ -31,6 +31,8 @@ void PrintTo(const LightingCase& c, std::ostream* os) {
 
 // The lit vertex: pixel (32, 32) of the 64 x 64 target, depth 0.5, in view space (0, 0, 0.5).
 constexpr float kVertex[3] = {0.0f, 0.0f, 0.5f};
+// The saver's ambient level, dark grey, and the same as floats.
+constexpr D3DCOLOR kAmbient = 0x00202020;
 constexpr float kGlobalAmbient = 32.0f / 255.0f;
 
 // The device's lighting reference (held to worked values in LightingReferenceTest) for the lit
@@ -80,7 +82,7 @@ TEST_P(LightingTest, LitVertexHasTheColourOfTheLightingFormula) {
     const LightingCase& c = GetParam();
     beginFrame();
     device->SetRenderState(D3DRS_LIGHTING, TRUE);
-    device->SetRenderState(D3DRS_AMBIENT, 0x00202020);
+    device->SetRenderState(D3DRS_AMBIENT, kAmbient);
     D3DMATERIAL9 material{};
     material.Diffuse = {1, 1, 1, 1};
     material.Ambient = {1, 1, 1, 1};
@@ -140,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DeviceFixture, RunsOfZeroNormalPointsFollowTheFormula) {
     beginFrame();
     device->SetRenderState(D3DRS_LIGHTING, TRUE);
-    device->SetRenderState(D3DRS_AMBIENT, 0x00202020);
+    device->SetRenderState(D3DRS_AMBIENT, kAmbient);
     D3DMATERIAL9 material{};
     material.Diffuse = material.Ambient = {1, 1, 1, 1};
     device->SetMaterial(&material);

@@ -7,7 +7,7 @@
 
 #include "platform/d3d9/WindowPresenter.h"
 
-class MemoryPresenter : public WindowPresenter {
+class WindowFrameStore : public WindowPresenter {
 public:
     struct Window {
         int width = 0;
