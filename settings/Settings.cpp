@@ -1,5 +1,6 @@
 #include "settings/Settings.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -13,6 +14,15 @@ namespace {
 
 constexpr const char* kFileName = "settings.txt";
 
+// On the disk before it replaces the old file, so that a crash soon after cannot leave an empty
+// settings.txt. A file system that cannot sync at all still has the text.
+bool synced(std::FILE* file) {
+    if (fsync(fileno(file)) == 0) {
+        return true;
+    }
+    return errno == EINVAL || errno == ENOTSUP || errno == ENOSYS;
+}
+
 // Writes the seven values, puts them on the disk and closes the file; false when any of it did
 // not reach the file.
 bool writeValues(std::FILE* file, const Settings& settings) {
@@ -21,7 +31,7 @@ bool writeValues(std::FILE* file, const Settings& settings) {
         static_cast<int>(settings.starMassFactor), static_cast<double>(settings.minStartDistance),
         static_cast<double>(settings.maxStartDistance), static_cast<int>(settings.maxPlanetMass),
         static_cast<int>(settings.minPlanetMass), static_cast<int>(settings.planetGravitation));
-    const bool flushed = std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+    const bool flushed = std::fflush(file) == 0 && synced(file);
     const bool closed = std::fclose(file) == 0;
     return written > 0 && flushed && closed;
 }
