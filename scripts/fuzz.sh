@@ -20,10 +20,11 @@ for name in settings device; do
   corpus="$PWD/build/fuzz/corpus/$name"
   mkdir -p "$corpus"
   echo "== ${name}_fuzzer for ${seconds} s"
+  # Paths are absolute: the settings fuzzer works in a folder of its own.
   if ! build/fuzz/bin/${name}_fuzzer -max_total_time="$seconds" -max_len=4096 \
       -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/$name-" "$@" \
-      "$corpus" "fuzz/corpus/$name"; then
-    echo "${name}_fuzzer: finding written to $findings" >&2
+      "$corpus" "$PWD/fuzz/corpus/$name"; then
+    echo "${name}_fuzzer failed; a finding is written to $findings" >&2
     status=1
   fi
 done
