@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/d3d9/SoftwareDirect3D.h"
-#include "tests/platform/d3d9/MemoryPresenter.h"
+#include "tests/platform/d3d9/WindowFrameStore.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ D3DVECTOR anyVector(FuzzedDataProvider& in) {
 
 class Session {
 public:
-    Session(FuzzedDataProvider& in, MemoryPresenter& presenter) : in(in), presenter(presenter) {}
+    Session(FuzzedDataProvider& in, WindowFrameStore& presenter) : in(in), presenter(presenter) {}
 
     ~Session() {
         for (const Buffer& made : buffers) {
@@ -304,7 +304,7 @@ private:
     }
 
     FuzzedDataProvider& in;
-    MemoryPresenter& presenter;
+    WindowFrameStore& presenter;
     IDirect3D9* direct3D = nullptr;
     IDirect3DDevice9* device = nullptr;
     std::vector<Buffer> buffers;
@@ -315,7 +315,7 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);
-    MemoryPresenter presenter;
+    WindowFrameStore presenter;
     setWindowPresenter(&presenter);
     {
         Session session(in, presenter);
