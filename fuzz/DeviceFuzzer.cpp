@@ -257,10 +257,11 @@ private:
             device->LightEnable(anyCount(in, 8), in.ConsumeBool());
             break;
         case 15: {
+            // The states the device knows, and two it does not.
             static constexpr D3DRENDERSTATETYPE states[] = {
-                D3DRS_ZENABLE,  D3DRS_ZWRITEENABLE, D3DRS_CULLMODE,         D3DRS_ZFUNC,
-                D3DRS_LIGHTING, D3DRS_AMBIENT,      D3DRS_NORMALIZENORMALS, D3DRENDERSTATETYPE(9)};
-            device->SetRenderState(states[in.ConsumeIntegralInRange<int>(0, 7)], anyCount(in, 9));
+                D3DRS_ZENABLE, D3DRS_CULLMODE,         D3DRS_LIGHTING,
+                D3DRS_AMBIENT, D3DRENDERSTATETYPE(14), D3DRENDERSTATETYPE(9)};
+            device->SetRenderState(states[in.ConsumeIntegralInRange<int>(0, 5)], anyCount(in, 9));
             break;
         }
         case 16: {
