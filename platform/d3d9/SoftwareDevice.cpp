@@ -88,7 +88,7 @@ HRESULT SoftwareDevice::create(IDirect3D9* owner, HWND window, UINT width, UINT 
     } catch (...) {
         return D3DERR_OUTOFVIDEOMEMORY;
     }
-    if (!made->backBuffer) {
+    if (!made->backBuffer || !made->backBufferBands) {
         made->Release();
         return D3DERR_OUTOFVIDEOMEMORY;
     }
@@ -110,6 +110,7 @@ SoftwareDevice::SoftwareDevice(IDirect3D9* owner, HWND presentWindow, UINT backW
     : direct3D(owner), window(presentWindow), link(std::make_shared<DeviceLink>()),
       width(int(backWidth)), height(int(backHeight)),
       backBuffer(new (std::nothrow) std::uint32_t[std::size_t(backWidth) * backHeight]()),
+      backBufferBands(new (std::nothrow) DirtyBand[(backHeight >> kBandShift) + 1]),
       world(identityMatrix()), view(identityMatrix()), projection(identityMatrix()),
       renderer(participants) {
     link->device = this;
@@ -134,7 +135,7 @@ SoftwareDevice::~SoftwareDevice() {
 }
 
 ColorTarget SoftwareDevice::colorTarget() {
-    return {backBuffer.get(), width, height, width};
+    return {backBuffer.get(), width, height, width, backBufferBands.get()};
 }
 
 void SoftwareDevice::flushPendingWork() {
@@ -255,7 +256,7 @@ HRESULT SoftwareDevice::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D
     clear.depth = (Flags & D3DCLEAR_ZBUFFER) != 0;
     clear.colorValue = Color & 0x00ffffffu;
     clear.depthValue = depthValue(Z);
-    clear.depthTarget = depth != nullptr ? depth->depthTarget() : DepthTarget{nullptr, 0};
+    clear.depthTarget = depth != nullptr ? depth->depthTarget() : DepthTarget{nullptr, 0, nullptr};
     try {
         if (Count != 0) {
             clear.rectFirst = renderer.addRect(pRects[0]);
@@ -512,7 +513,7 @@ HRESULT SoftwareDevice::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT Start
         state.lightCount = states.lighting ? lightCount : 0;
         state.depthTest = states.depthTest && depth != nullptr;
         state.cullMode = states.cullMode;
-        state.depth = depth != nullptr ? depth->depthTarget() : DepthTarget{nullptr, 0};
+        state.depth = depth != nullptr ? depth->depthTarget() : DepthTarget{nullptr, 0, nullptr};
         renderer.record(command);
         stream->markPendingRead(generation);
     } catch (const std::bad_alloc&) {

@@ -85,6 +85,7 @@ private:
     int width;
     int height;
     std::unique_ptr<std::uint32_t[]> backBuffer;
+    std::unique_ptr<DirtyBand[]> backBufferBands;
     SoftwareSurface* autoDepth = nullptr; // made with the device, released with it
     SoftwareSurface* depth = nullptr;     // bound; the device holds a reference
     SoftwareVertexBuffer* stream = nullptr;

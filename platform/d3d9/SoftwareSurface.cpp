@@ -16,15 +16,21 @@ SoftwareSurface* SoftwareSurface::create(std::shared_ptr<DeviceLink> link, UINT 
     if (!plane) {
         return nullptr;
     }
+    std::unique_ptr<DirtyBand[]> bands(new (std::nothrow)
+                                           DirtyBand[(planeHeight >> kBandShift) + 1]);
+    if (!bands) {
+        return nullptr;
+    }
     std::fill(plane.get(), plane.get() + values, std::uint16_t(0xffff));
-    return new (std::nothrow)
-        SoftwareSurface(std::move(link), width, height, std::move(plane), planeWidth);
+    return new (std::nothrow) SoftwareSurface(std::move(link), width, height, std::move(plane),
+                                              planeWidth, std::move(bands));
 }
 
 SoftwareSurface::SoftwareSurface(std::shared_ptr<DeviceLink> deviceLink, UINT width, UINT height,
-                                 std::unique_ptr<std::uint16_t[]> depthPlane, UINT depthWidth)
+                                 std::unique_ptr<std::uint16_t[]> depthPlane, UINT depthWidth,
+                                 std::unique_ptr<DirtyBand[]> depthBands)
     : link(std::move(deviceLink)), nominalWidth(width), nominalHeight(height),
-      plane(std::move(depthPlane)), planeWidth(depthWidth) {}
+      plane(std::move(depthPlane)), planeWidth(depthWidth), bands(std::move(depthBands)) {}
 
 void SoftwareSurface::lastReleased() {
     // Draws recorded earlier may still test against this plane.

@@ -20,14 +20,15 @@ public:
                                    UINT coverWidth, UINT coverHeight);
 
     bool belongsTo(const DeviceLink* device) const { return link.get() == device; }
-    DepthTarget depthTarget() { return {plane.get(), int(planeWidth)}; }
+    DepthTarget depthTarget() { return {plane.get(), int(planeWidth), bands.get()}; }
     UINT width() const { return nominalWidth; }
     UINT height() const { return nominalHeight; }
 
 private:
     void lastReleased() override;
     SoftwareSurface(std::shared_ptr<DeviceLink> link, UINT width, UINT height,
-                    std::unique_ptr<std::uint16_t[]> plane, UINT planeWidth);
+                    std::unique_ptr<std::uint16_t[]> plane, UINT planeWidth,
+                    std::unique_ptr<DirtyBand[]> bands);
     ~SoftwareSurface() override = default;
 
     std::shared_ptr<DeviceLink> link;
@@ -35,6 +36,7 @@ private:
     UINT nominalHeight;
     std::unique_ptr<std::uint16_t[]> plane;
     UINT planeWidth;
+    std::unique_ptr<DirtyBand[]> bands;
 };
 
 } // namespace d3d9sw

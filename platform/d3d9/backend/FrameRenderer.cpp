@@ -10,7 +10,6 @@
 namespace d3d9sw {
 namespace {
 
-constexpr int kBandShift = 4; // bands of 16 rows
 constexpr std::uint32_t kPointsPerJob = 256;
 constexpr std::uint32_t kTrianglesPerJob = 256;
 constexpr std::uint32_t kStripPrimitivesPerJob = 1024;
@@ -352,37 +351,70 @@ void FrameRenderer::runBand(int band, const ColorTarget& target) {
     const int bottom = std::min(target.height, top + (1 << kBandShift));
     for (const FrameCommand& command : commands) {
         if (command.kind == FrameCommand::Kind::Clear) {
-            clearBand(command.clear, top, bottom, target);
+            clearBand(command.clear, band, top, bottom, target);
         } else {
             drawBand(command.draw, band, top, bottom, target);
         }
     }
 }
 
-void FrameRenderer::clearBand(const ClearCommand& clear, int top, int bottom,
-                              const ColorTarget& target) {
-    const D3DRECT whole = {0, 0, target.width, target.height};
-    const std::uint32_t count = clear.rectCount == 0 ? 1 : clear.rectCount;
-    for (std::uint32_t r = 0; r < count; ++r) {
-        const D3DRECT& rect = clear.rectCount == 0 ? whole : rects[clear.rectFirst + r];
+namespace {
+
+template <class T>
+void fillRows(T* pixels, int pitch, int top, int bottom, int left, int right, T value) {
+    for (int y = top; y < bottom; ++y) {
+        T* row = pixels + std::size_t(y) * std::size_t(pitch);
+        std::fill(row + left, row + right, value);
+    }
+}
+
+// One plane's part of a clear in the rows top .. bottom - 1 of band `band`.
+template <class T>
+void clearPlane(T* pixels, int pitch, DirtyBand* bands, int band, int top, int bottom, int width,
+                T value, const D3DRECT* rects, std::uint32_t rectCount) {
+    DirtyBand* dirt = bands != nullptr ? &bands[band] : nullptr;
+    const bool holdsValue = dirt != nullptr && dirt->known && dirt->value == value;
+    if (rectCount == 0) {
+        if (holdsValue) {
+            fillRows(pixels, pitch, top, bottom, std::min<int>(dirt->first, width),
+                     std::min<int>(dirt->end, width), value);
+        } else {
+            fillRows(pixels, pitch, top, bottom, 0, width, value);
+        }
+        if (dirt != nullptr) {
+            *dirt = DirtyBand{true, value, 0, 0};
+        }
+        return;
+    }
+    for (std::uint32_t r = 0; r < rectCount; ++r) {
+        const D3DRECT& rect = rects[r];
         const int left = std::max(0, int(rect.x1));
-        const int right = std::min(target.width, int(rect.x2));
+        const int right = std::min(width, int(rect.x2));
         const int rowFirst = std::max(top, int(rect.y1));
         const int rowEnd = std::min(bottom, int(rect.y2));
-        if (left >= right) {
+        if (left >= right || rowFirst >= rowEnd) {
             continue;
         }
-        for (int y = rowFirst; y < rowEnd; ++y) {
-            if (clear.color) {
-                std::uint32_t* row = target.pixels + std::size_t(y) * std::size_t(target.pitch);
-                std::fill(row + left, row + right, clear.colorValue);
-            }
-            if (clear.depth && clear.depthTarget.pixels != nullptr) {
-                std::uint16_t* row = clear.depthTarget.pixels +
-                                     std::size_t(y) * std::size_t(clear.depthTarget.pitch);
-                std::fill(row + left, row + right, clear.depthValue);
-            }
+        fillRows(pixels, pitch, rowFirst, rowEnd, left, right, value);
+        if (dirt != nullptr && dirt->known && dirt->value != value) {
+            dirt->include(left, right); // another value now in these columns
         }
+    }
+}
+
+} // namespace
+
+void FrameRenderer::clearBand(const ClearCommand& clear, int band, int top, int bottom,
+                              const ColorTarget& target) {
+    const D3DRECT* clearRects = clear.rectCount == 0 ? nullptr : &rects[clear.rectFirst];
+    if (clear.color) {
+        clearPlane(target.pixels, target.pitch, target.bands, band, top, bottom, target.width,
+                   clear.colorValue, clearRects, clear.rectCount);
+    }
+    const DepthTarget& depth = clear.depthTarget;
+    if (clear.depth && depth.pixels != nullptr) {
+        clearPlane(depth.pixels, depth.pitch, depth.bands, band, top, bottom, target.width,
+                   clear.depthValue, clearRects, clear.rectCount);
     }
 }
 
@@ -390,6 +422,9 @@ void FrameRenderer::drawBand(const DrawCommand& draw, int band, int top, int bot
                              const ColorTarget& target) {
     const DepthMode depth = depthModeOf(draw.state);
     const bool points = draw.type == D3DPT_POINTLIST;
+    // The columns this draw may write in the band, for the next clear.
+    int low = target.width;
+    int high = 0;
     for (std::uint32_t j = draw.jobFirst; j < draw.jobFirst + draw.jobCount; ++j) {
         if (band < jobBands[j].first || band > jobBands[j].last) {
             continue;
@@ -398,12 +433,26 @@ void FrameRenderer::drawBand(const DrawCommand& draw, int band, int top, int bot
         const std::uint32_t begin = out.bandStart[std::size_t(band)];
         const std::uint32_t end = out.bandStart[std::size_t(band) + 1];
         if (points) {
-            drawPoints(out.sortedPoints.data() + begin, end - begin, target, depth);
+            const PointSample* samples = out.sortedPoints.data() + begin;
+            for (std::uint32_t i = 0; i < end - begin; ++i) {
+                low = std::min<int>(low, samples[i].x);
+                high = std::max<int>(high, samples[i].x + 1);
+            }
+            drawPoints(samples, end - begin, target, depth);
             continue;
         }
         for (std::uint32_t i = begin; i < end; ++i) {
-            rasterizeTriangle(out.triangles[out.triangleBins[i]], top, bottom, target, depth);
+            const TriangleSetup& triangle = out.triangles[out.triangleBins[i]];
+            low = std::min(low, triangle.minX);
+            high = std::max(high, triangle.maxX + 1);
+            rasterizeTriangle(triangle, top, bottom, target, depth);
         }
+    }
+    if (target.bands != nullptr) {
+        target.bands[band].include(low, high);
+    }
+    if (depth.test && depth.target.bands != nullptr) {
+        depth.target.bands[band].include(low, high);
     }
 }
 

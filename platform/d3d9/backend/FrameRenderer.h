@@ -73,7 +73,8 @@ private:
     void binTriangles(JobOutput& out, WorkerScratch& scratch, BandRange& range);
     void binPoints(JobOutput& out, WorkerScratch& scratch, BandRange& range);
     void runBand(int band, const ColorTarget& target);
-    void clearBand(const ClearCommand& clear, int top, int bottom, const ColorTarget& target);
+    void clearBand(const ClearCommand& clear, int band, int top, int bottom,
+                   const ColorTarget& target);
     void drawBand(const DrawCommand& draw, int band, int top, int bottom,
                   const ColorTarget& target);
 

@@ -292,3 +292,43 @@ TEST_F(TallTargetTest, PointsInOneFewOrManyBandsAreAllDrawnAndDepthTested) {
 }
 
 } // namespace
+
+namespace {
+
+// A clear refills only what was drawn since the last clear to the same value; whatever the
+// frames before drew, each frame must start from a plane that is wholly cleared.
+TEST_F(TallTargetTest, EveryFrameStartsFromWhollyClearedPlanes) {
+    // Frame 1: a near triangle over several bands and points in others.
+    beginFrame();
+    ASSERT_EQ(draw(D3DPT_TRIANGLELIST, {at(2, 10, 0.2f), at(30, 10, 0.2f), at(2, 90, 0.2f)}),
+              D3D_OK);
+    ASSERT_EQ(draw(D3DPT_POINTLIST, {at(5, 200, 0.2f), at(31, 255, 0.2f)}), D3D_OK);
+    EXPECT_GT(countLit(endFrame()), 100);
+
+    // Frame 2: nothing drawn: all black again.
+    beginFrame();
+    EXPECT_EQ(countLit(endFrame()), 0);
+
+    // Frame 3: a far point where the near triangle was; the depth plane must hold 1 again.
+    beginFrame();
+    ASSERT_EQ(draw(D3DPT_POINTLIST, {at(4, 20, 0.9f)}), D3D_OK);
+    EXPECT_EQ(countLit(endFrame()), 1);
+
+    // A clear to another colour refills everything, and a rectangle of yet another colour
+    // in the middle of it is cleared away by the next whole clear.
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00400000, 1.0f, 0), D3D_OK);
+    const D3DRECT rect = {3, 40, 9, 50};
+    ASSERT_EQ(device->Clear(1, &rect, D3DCLEAR_TARGET, 0x00000040, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    const auto& red = presenter.window(testWindow()).frame;
+    EXPECT_EQ(pixel(red, 0, 0), 0x00400000u);
+    EXPECT_EQ(pixel(red, 31, 255), 0x00400000u);
+    EXPECT_EQ(pixel(red, 4, 45), 0x00000040u);
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00400000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_EQ(pixel(presenter.window(testWindow()).frame, 4, 45), 0x00400000u);
+    beginFrame();
+    EXPECT_EQ(countLit(endFrame()), 0);
+}
+
+} // namespace
