@@ -73,15 +73,55 @@ struct SimpleLight {
     float colour[3]; // ambient / a1
 };
 
-// Eight vertices at a time against every light of the list, the sums kept in registers.
+// 1 / d of eight distances squared, kept away from the estimate's NaN edges first.
+__attribute__((target("avx2,fma"), always_inline)) inline Floats8
+inverseDistance(Floats8 distanceSquared) {
+    constexpr float kNearestSquared = kNearest * kNearest;
+    Floats8 bounded = distanceSquared > kNearestSquared ? distanceSquared : kNearestSquared;
+    bounded = bounded < FLT_MAX ? bounded : FLT_MAX;
+    const Floats8 estimate = __builtin_ia32_rsqrtps256(bounded);
+    return estimate * (1.5f - 0.5f * bounded * estimate * estimate);
+}
+
+// Vertices in groups of eight against every light of the list, the sums kept in registers.
 // 1 / d comes from the processor's reciprocal square root refined by one Newton step (relative
 // error near 1e-7, far below an 8-bit colour step). d^2 is kept between kNearest^2 and the
 // largest float first: the estimate of 1 / sqrt(0) is infinite and of 1 / sqrt(infinity) zero,
 // and the Newton step would turn either into a NaN.
 __attribute__((target("avx2,fma"))) void
 ambientOverDistanceAvx2(const SimpleLight* lights, int lightCount, const LightingRun& run) {
-    constexpr float kNearestSquared = kNearest * kNearest;
     int i = 0;
+    // Sixteen vertices at a time: each light's values are loaded once for two groups of eight,
+    // and the two groups' sums are independent, so neither waits on the other's additions.
+    for (; i + 16 <= run.count; i += 16) {
+        Floats8 x[2], y[2], z[2], sum[2][3];
+        for (int g = 0; g < 2; ++g) {
+            std::memcpy(&x[g], run.px + i + 8 * g, sizeof x[g]);
+            std::memcpy(&y[g], run.py + i + 8 * g, sizeof y[g]);
+            std::memcpy(&z[g], run.pz + i + 8 * g, sizeof z[g]);
+            for (int c = 0; c < 3; ++c) {
+                std::memcpy(&sum[g][c], run.ambient[c] + i + 8 * g, sizeof sum[g][c]);
+            }
+        }
+        for (int l = 0; l < lightCount; ++l) {
+            const SimpleLight& light = lights[l];
+            for (int g = 0; g < 2; ++g) {
+                const Floats8 tx = light.x - x[g], ty = light.y - y[g], tz = light.z - z[g];
+                const Floats8 distanceSquared = tx * tx + ty * ty + tz * tz;
+                // NaN distances fail the comparison: nothing for them.
+                const Ints8 inRange = distanceSquared <= light.rangeSquared;
+                const Floats8 share = inRange ? inverseDistance(distanceSquared) : Floats8{};
+                sum[g][0] += share * light.colour[0];
+                sum[g][1] += share * light.colour[1];
+                sum[g][2] += share * light.colour[2];
+            }
+        }
+        for (int g = 0; g < 2; ++g) {
+            for (int c = 0; c < 3; ++c) {
+                std::memcpy(run.ambient[c] + i + 8 * g, &sum[g][c], sizeof sum[g][c]);
+            }
+        }
+    }
     for (; i + 8 <= run.count; i += 8) {
         Floats8 x, y, z, sum[3];
         std::memcpy(&x, run.px + i, sizeof x);
@@ -94,13 +134,8 @@ ambientOverDistanceAvx2(const SimpleLight* lights, int lightCount, const Lightin
             const SimpleLight& light = lights[l];
             const Floats8 tx = light.x - x, ty = light.y - y, tz = light.z - z;
             const Floats8 distanceSquared = tx * tx + ty * ty + tz * tz;
-            Floats8 bounded = distanceSquared > kNearestSquared ? distanceSquared : kNearestSquared;
-            bounded = bounded < FLT_MAX ? bounded : FLT_MAX;
-            Floats8 inverse = __builtin_ia32_rsqrtps256(bounded);
-            inverse = inverse * (1.5f - 0.5f * bounded * inverse * inverse);
-            // NaN distances fail the comparison: nothing for them.
             const Ints8 inRange = distanceSquared <= light.rangeSquared;
-            const Floats8 share = inRange ? inverse : Floats8{};
+            const Floats8 share = inRange ? inverseDistance(distanceSquared) : Floats8{};
             sum[0] += share * light.colour[0];
             sum[1] += share * light.colour[1];
             sum[2] += share * light.colour[2];
