@@ -5,12 +5,18 @@
 // between planets on.
 //
 // Each run starts from a freshly generated system and first runs warm-up ticks, so that the
-// trails and particle rings are full when timing begins. Counter: allocations per tick.
+// trails and particle rings are full when timing begins. Counters: allocations per tick and
+// processor time per tick summed over all threads, also as the cores the saver needs at 30
+// ticks a second. Each runs on the device's default pool and on one thread (the benchmark's
+// thread pinned to one processor before the device is made, as taskset would: the pool fits
+// the processors it may use), back to back and paced at 30 ticks a second, when the idle
+// time between ticks is counted too.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +24,10 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <sched.h>
 #include <string>
+#include <thread>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -118,7 +127,42 @@ private:
     bool ready = false;
 };
 
+double processSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
+}
+
+// Pins the calling thread to the processor it is on while it lives; threads it starts inherit.
+class OneProcessor {
+public:
+    explicit OneProcessor(bool active) : active(active) {
+        if (!active) {
+            return;
+        }
+        sched_getaffinity(0, sizeof saved, &saved);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        sched_setaffinity(0, sizeof one, &one);
+    }
+    ~OneProcessor() {
+        if (active) {
+            sched_setaffinity(0, sizeof saved, &saved);
+        }
+    }
+    OneProcessor(const OneProcessor&) = delete;
+    OneProcessor& operator=(const OneProcessor&) = delete;
+
+private:
+    bool active;
+    cpu_set_t saved{};
+};
+
+// Arguments: one thread (1) or the default pool (0); paced at 30 ticks a second (1) or not.
 void runTicks(benchmark::State& state, const std::string& settings) {
+    const OneProcessor pinned(state.range(0) != 0);
+    const bool paced = state.range(1) != 0;
     SaverUnderTest saver(settings);
     if (!saver.isReady()) {
         state.SkipWithError("the renderer did not come up");
@@ -127,24 +171,47 @@ void runTicks(benchmark::State& state, const std::string& settings) {
     for (int i = 0; i < warmUpTicks; ++i) {
         saver.tick();
     }
+    constexpr auto kTick = std::chrono::microseconds(33333);
+    auto nextTick = std::chrono::steady_clock::now();
     const long allocationsBefore = allocationCount();
+    const double cpuBefore = processSeconds();
     for (auto _ : state) {
         saver.tick();
+        if (paced) {
+            state.PauseTiming();
+            nextTick += kTick;
+            std::this_thread::sleep_until(nextTick);
+            state.ResumeTiming();
+        }
     }
-    state.counters["allocs/tick"] = benchmark::Counter(
-        double(allocationCount() - allocationsBefore) / double(state.iterations()));
+    const double ticks = double(state.iterations());
+    const double cpuPerTick = (processSeconds() - cpuBefore) / ticks;
+    state.counters["allocs/tick"] =
+        benchmark::Counter(double(allocationCount() - allocationsBefore) / ticks);
+    state.counters["cpu_ms/tick"] = 1e3 * cpuPerTick;
+    state.counters["cores_at_30fps"] = 30.0 * cpuPerTick;
 }
 
 void BM_TickDefaultSettings(benchmark::State& state) {
     runTicks(state, "");
 }
 // A fixed count of ticks per run: each run pays for its own warm-up.
-BENCHMARK(BM_TickDefaultSettings)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(400);
+BENCHMARK(BM_TickDefaultSettings)
+    ->ArgNames({"one_thread", "paced"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(300);
 
 void BM_TickLargestSettings(benchmark::State& state) {
     runTicks(state, "100 2000 0.1 20 1000 1 1");
 }
-BENCHMARK(BM_TickLargestSettings)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+BENCHMARK(BM_TickLargestSettings)
+    ->ArgNames({"one_thread", "paced"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(150);
 
 } // namespace
 

@@ -1,6 +1,6 @@
 #pragma once
 // What a band of rows of a plane holds since its last clear: the cleared value everywhere but
-// in the columns [first, end) that draws may have written. A whole-plane clear then refills
+// in the columns that draws may have written. A whole-plane clear then refills
 // only those columns: a saver's frame is mostly the black it was cleared to, and refilling all
 // of a 1280 x 1024 back buffer and depth plane every frame was the largest single cost of a
 // frame of the default scene. Only the job of a band reads or writes its entry.
@@ -12,23 +12,27 @@ namespace d3d9sw {
 // Rows per band, as a shift: bands of 16 rows.
 constexpr int kBandShift = 4;
 
+// The columns of a band are cut into 32 tiles; a set bit of `tiles` is a tile that draws may
+// have written since the clear.
 struct DirtyBand {
     bool known = false; // false: the band may hold anything
     std::uint32_t value = 0;
-    std::uint16_t first = 0;
-    std::uint16_t end = 0; // first >= end: nothing but the value
+    std::uint32_t tiles = 0;
 
-    void include(int from, int to) {
+    // Tiles of at least 16 columns, 32 of them covering the width.
+    static int tileWidth(int width) {
+        const int even = (width + 31) / 32;
+        return even > 16 ? even : 16;
+    }
+    // The tiles over columns [from, to).
+    static std::uint32_t tilesOver(int from, int to, int tileWidth) {
         if (from >= to) {
-            return;
+            return 0;
         }
-        if (first >= end) {
-            first = std::uint16_t(from);
-            end = std::uint16_t(to);
-            return;
-        }
-        first = from < first ? std::uint16_t(from) : first;
-        end = to > end ? std::uint16_t(to) : end;
+        const int first = from / tileWidth;
+        const int last = (to - 1) / tileWidth;
+        const std::uint32_t upToLast = last >= 31 ? ~0u : (2u << last) - 1;
+        return upToLast & ~((1u << first) - 1);
     }
 };
 

@@ -374,15 +374,24 @@ void clearPlane(T* pixels, int pitch, DirtyBand* bands, int band, int top, int b
                 T value, const D3DRECT* rects, std::uint32_t rectCount) {
     DirtyBand* dirt = bands != nullptr ? &bands[band] : nullptr;
     const bool holdsValue = dirt != nullptr && dirt->known && dirt->value == value;
+    const int tileWidth = DirtyBand::tileWidth(width);
     if (rectCount == 0) {
-        if (holdsValue) {
-            fillRows(pixels, pitch, top, bottom, std::min<int>(dirt->first, width),
-                     std::min<int>(dirt->end, width), value);
-        } else {
+        if (!holdsValue) {
             fillRows(pixels, pitch, top, bottom, 0, width, value);
+        } else {
+            // Each run of written tiles, in one fill per row.
+            std::uint32_t tiles = dirt->tiles;
+            while (tiles != 0) {
+                const int first = __builtin_ctz(tiles);
+                const std::uint32_t rest = tiles >> first;
+                const int run = rest == ~0u ? 32 : __builtin_ctz(~rest);
+                tiles = run + first >= 32 ? 0 : tiles & ~((1u << (first + run)) - 1);
+                fillRows(pixels, pitch, top, bottom, std::min(width, first * tileWidth),
+                         std::min(width, (first + run) * tileWidth), value);
+            }
         }
         if (dirt != nullptr) {
-            *dirt = DirtyBand{true, value, 0, 0};
+            *dirt = DirtyBand{true, value, 0};
         }
         return;
     }
@@ -397,7 +406,7 @@ void clearPlane(T* pixels, int pitch, DirtyBand* bands, int band, int top, int b
         }
         fillRows(pixels, pitch, rowFirst, rowEnd, left, right, value);
         if (dirt != nullptr && dirt->known && dirt->value != value) {
-            dirt->include(left, right); // another value now in these columns
+            dirt->tiles |= DirtyBand::tilesOver(left, right, tileWidth); // another value there
         }
     }
 }
@@ -422,9 +431,9 @@ void FrameRenderer::drawBand(const DrawCommand& draw, int band, int top, int bot
                              const ColorTarget& target) {
     const DepthMode depth = depthModeOf(draw.state);
     const bool points = draw.type == D3DPT_POINTLIST;
-    // The columns this draw may write in the band, for the next clear.
-    int low = target.width;
-    int high = 0;
+    // The tiles of columns this draw may write in the band, for the next clear.
+    const int tileWidth = DirtyBand::tileWidth(target.width);
+    std::uint32_t tiles = 0;
     for (std::uint32_t j = draw.jobFirst; j < draw.jobFirst + draw.jobCount; ++j) {
         if (band < jobBands[j].first || band > jobBands[j].last) {
             continue;
@@ -435,24 +444,22 @@ void FrameRenderer::drawBand(const DrawCommand& draw, int band, int top, int bot
         if (points) {
             const PointSample* samples = out.sortedPoints.data() + begin;
             for (std::uint32_t i = 0; i < end - begin; ++i) {
-                low = std::min<int>(low, samples[i].x);
-                high = std::max<int>(high, samples[i].x + 1);
+                tiles |= 1u << (samples[i].x / tileWidth);
             }
             drawPoints(samples, end - begin, target, depth);
             continue;
         }
         for (std::uint32_t i = begin; i < end; ++i) {
             const TriangleSetup& triangle = out.triangles[out.triangleBins[i]];
-            low = std::min(low, triangle.minX);
-            high = std::max(high, triangle.maxX + 1);
+            tiles |= DirtyBand::tilesOver(triangle.minX, triangle.maxX + 1, tileWidth);
             rasterizeTriangle(triangle, top, bottom, target, depth);
         }
     }
     if (target.bands != nullptr) {
-        target.bands[band].include(low, high);
+        target.bands[band].tiles |= tiles;
     }
     if (depth.test && depth.target.bands != nullptr) {
-        depth.target.bands[band].include(low, high);
+        depth.target.bands[band].tiles |= tiles;
     }
 }
 

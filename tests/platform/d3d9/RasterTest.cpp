@@ -332,3 +332,26 @@ TEST_F(TallTargetTest, EveryFrameStartsFromWhollyClearedPlanes) {
 }
 
 } // namespace
+
+namespace {
+
+class WideTargetTest : public DeviceFixture {
+protected:
+    void SetUp() override { createDevice(1280, 32, 1280, 32); }
+};
+
+// Drawing over every column tile of a wide target, then over a few: each next frame is black.
+TEST_F(WideTargetTest, DrawingAcrossTheWholeWidthIsClearedAway) {
+    beginFrame();
+    ASSERT_EQ(draw(D3DPT_TRIANGLELIST, {at(0, 2, 0.5f), at(1279, 2, 0.5f), at(0, 30, 0.5f)}),
+              D3D_OK);
+    EXPECT_GT(countLit(endFrame()), 10000);
+    beginFrame();
+    ASSERT_EQ(draw(D3DPT_POINTLIST, {at(0, 5, 0.5f), at(640, 20, 0.5f), at(1279, 31, 0.5f)}),
+              D3D_OK);
+    EXPECT_EQ(countLit(endFrame()), 3);
+    beginFrame();
+    EXPECT_EQ(countLit(endFrame()), 0);
+}
+
+} // namespace
