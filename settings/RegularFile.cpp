@@ -1,6 +1,5 @@
 #include "settings/RegularFile.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,10 +43,12 @@ std::FILE* openRegularForReading(const char* path, FileLookup& lookup) {
     }
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd == -1) {
-        if (errno == ENOENT || errno == ENOTDIR) {
+        // Whether it is there at all is a question of the name, not of the right to read it.
+        struct stat info {};
+        if (stat(path, &info) != 0) {
             lookup = FileLookup::Absent;
         } else {
-            lookup = namesSomethingElse(path) ? FileLookup::NotRegular : FileLookup::Refused;
+            lookup = S_ISREG(info.st_mode) ? FileLookup::Refused : FileLookup::NotRegular;
         }
         return nullptr;
     }
