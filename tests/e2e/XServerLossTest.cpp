@@ -186,7 +186,10 @@ TEST(XServerLossTest, LosingTheXServerEndsEveryModeWithOneLineAndStatusOne) {
         SaverProgram saver(folder.path().string(), withHost(c.mode.args, host), true);
         ASSERT_TRUE(saver.started());
         const bool running = waitUntilRunning(x, c.mode, host);
-        XCloseDisplay(x); // the test's own connection goes before the server does
+        // The test's own connection goes before the server does; the host window stays, or its
+        // end (not the server's) would end the mode.
+        XSetCloseDownMode(x, RetainPermanent);
+        XCloseDisplay(x);
         ASSERT_TRUE(running) << saver.errors();
 
         server.kill(c.signal);
