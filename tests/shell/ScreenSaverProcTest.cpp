@@ -220,6 +220,10 @@ struct FailedStart {
     const char* firstBox;
 };
 
+void PrintTo(const FailedStart& failure, std::ostream* out) {
+    *out << failure.name;
+}
+
 class FailedStartTest : public ScreenSaverProcTest,
                         public ::testing::WithParamInterface<FailedStart> {};
 
