@@ -96,6 +96,10 @@ struct StartFailure {
     CallLog releasedAtTeardown;
 };
 
+void PrintTo(const StartFailure& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class RendererStartFailureTest : public RendererTest,
                                  public testing::WithParamInterface<StartFailure> {};
 

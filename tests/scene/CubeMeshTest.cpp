@@ -20,6 +20,10 @@ struct CubeCase {
     float edge, cx, cy, cz;
 };
 
+void PrintTo(const CubeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class CubeMeshShapeTest : public SceneTest, public testing::WithParamInterface<CubeCase> {};
 
 TEST_P(CubeMeshShapeTest, BuildsTwelveOutwardTrianglesFromTheCornerFormula) {

@@ -95,6 +95,10 @@ struct TailCase {
     int tail;
 };
 
+void PrintTo(const TailCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class TrailTailTest : public TrailTest, public testing::WithParamInterface<TailCase> {};
 
 TEST_P(TrailTailTest, TheFarCloudFormsFivePlacesBehindAroundTheRingInUse) {

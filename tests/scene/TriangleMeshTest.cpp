@@ -62,6 +62,10 @@ struct NormalCase {
     Vector3 normal;
 };
 
+void PrintTo(const NormalCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class TriangleNormalTest : public TriangleMeshTest,
                            public testing::WithParamInterface<NormalCase> {};
 
