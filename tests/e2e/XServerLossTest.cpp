@@ -26,26 +26,28 @@ using Clock = std::chrono::steady_clock;
 constexpr int kStartTimeoutMs = 60000; // a sanitizer build starts slowly
 constexpr int kEndTimeoutMs = 10000;
 
-// DISPLAY for the programs the test starts, put back afterwards.
-class DisplayVariable {
+// An environment variable for the programs the test starts (DISPLAY, XSCREENSAVER_WINDOW), put
+// back afterwards.
+class ScopedVariable {
 public:
-    explicit DisplayVariable(const std::string& display) {
-        if (const char* value = std::getenv("DISPLAY")) {
-            previous = value;
+    ScopedVariable(const char* name, const std::string& value) : name(name) {
+        if (const char* old = std::getenv(name)) {
+            previous = old;
         }
-        setenv("DISPLAY", display.c_str(), 1);
+        setenv(name, value.c_str(), 1);
     }
-    ~DisplayVariable() {
+    ~ScopedVariable() {
         if (previous) {
-            setenv("DISPLAY", previous->c_str(), 1);
+            setenv(name, previous->c_str(), 1);
         } else {
-            unsetenv("DISPLAY");
+            unsetenv(name);
         }
     }
-    DisplayVariable(const DisplayVariable&) = delete;
-    DisplayVariable& operator=(const DisplayVariable&) = delete;
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
 
 private:
+    const char* name;
     std::optional<std::string> previous;
 };
 
@@ -177,7 +179,7 @@ TEST(XServerLossTest, LosingTheXServerEndsEveryModeWithOneLineAndStatusOne) {
                      (c.signal == SIGKILL ? ", server killed" : ", server ended"));
         PrivateXServer server;
         ASSERT_TRUE(server.started()) << "Xvfb did not start";
-        DisplayVariable display(server.display());
+        ScopedVariable display("DISPLAY", server.display());
         Display* x = XOpenDisplay(server.display().c_str());
         ASSERT_NE(x, nullptr);
         const Window host = makeHost(x);
@@ -212,15 +214,19 @@ TEST(XServerLossTest, LosingTheXServerEndsEveryModeWithOneLineAndStatusOne) {
 TEST(XServerLossTest, DestroyingTheWindowAModeDrawsInEndsItQuietly) {
     PrivateXServer server;
     ASSERT_TRUE(server.started()) << "Xvfb did not start";
-    DisplayVariable display(server.display());
+    ScopedVariable display("DISPLAY", server.display());
     Display* x = XOpenDisplay(server.display().c_str());
     ASSERT_NE(x, nullptr);
-    const Mode modes[] = {{{"/p", "HOST"}, Shows::InHost}, {{"-window-id", "HOST"}, Shows::InHost}};
+    // "--root" draws in the window xscreensaver names in XSCREENSAVER_WINDOW: here the host.
+    const Mode modes[] = {{{"/p", "HOST"}, Shows::InHost},
+                          {{"-window-id", "HOST"}, Shows::InHost},
+                          {{"--root"}, Shows::InHost}};
     for (const Mode& mode : modes) {
         for (int round = 0; round < 4; ++round) {
             SCOPED_TRACE(describe(mode) + ", round " + std::to_string(round));
             const Window host = makeHost(x);
             RunFolder folder;
+            ScopedVariable hostVariable("XSCREENSAVER_WINDOW", std::to_string(host));
             SaverProgram saver(folder.path().string(), withHost(mode.args, host), true);
             ASSERT_TRUE(saver.started());
             ASSERT_TRUE(waitUntilRunning(x, mode, host)) << saver.errors();
