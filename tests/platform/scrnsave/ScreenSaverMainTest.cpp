@@ -387,4 +387,17 @@ TEST(NoDisplayTest, DisplayWithNoServerSaysSo) {
         },
         ::testing::ExitedWithCode(1), "no X server answers on display ':65000'.*--record DIR");
 }
+
+// A driver that shows nothing runs the mode when the user asks for it by name.
+TEST(NoDisplayTest, DriverAskedForByNameIsUsed) {
+    EXPECT_EXIT(
+        {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            testSaverHooks.closeOnTick = 3;
+            std::exit(run({"/s"}) == 0 && testSaverTicks == 3 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
 } // namespace
