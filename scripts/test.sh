@@ -21,7 +21,10 @@ cmake --build --preset "$preset" -j "$(nproc)"
 
 run_ctest=(ctest --preset "$preset" -j "$(nproc)")
 if command -v xvfb-run >/dev/null; then
-  xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "${run_ctest[@]}"
+  # -noreset: an X server resets when its last client leaves and, while it resets, refuses new
+  # connections without a word. Between two window tests on a loaded machine a program's first
+  # connection can land in that moment. A desktop's server never resets while its session runs.
+  xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" "${run_ctest[@]}"
 else
   "${run_ctest[@]}"
 fi

@@ -151,8 +151,6 @@ bool SdlDisplay::open(std::string& why) {
     }
     if (!isRealDisplay(SDL_GetCurrentVideoDriver())) {
         why = XDisplayProbe::whyUnusable();
-        if (why.empty())
-            why = std::string("SDL found only its ") + SDL_GetCurrentVideoDriver() + " driver";
         SDL_Quit();
         return false;
     }

@@ -59,8 +59,11 @@ std::string XDisplayProbe::whyUnusable() {
     std::string name = variable;
     Display* display = XOpenDisplay(variable);
     if (display != nullptr) {
+        // An X server refuses connections for a moment while it resets, which it does when its
+        // last client leaves.
         XCloseDisplay(display);
-        return "";
+        return "the X display '" + name +
+               "' did not take the first connection but takes one now (was it resetting?)";
     }
     int number = localDisplayNumber(name);
     if (number < 0)

@@ -7,6 +7,5 @@
 
 class XDisplayProbe {
 public:
-    // Empty when a connection to the display opens now.
     static std::string whyUnusable();
 };

@@ -40,7 +40,8 @@ int runQuietly(const std::vector<std::string>& args) {
 } // namespace
 
 HostUser::HostUser() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orbitalis-host-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "orbitalis-host-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr)
         return;
     std::string home = pattern;

@@ -32,7 +32,8 @@ public:
     void own(const std::string& path) const;
 
 private:
-    pid_t spawn(const std::string& command, int outputFd, const std::vector<std::string>& env) const;
+    pid_t spawn(const std::string& command, int outputFd,
+                const std::vector<std::string>& env) const;
 
     std::string userName;
     std::string homeFolder;

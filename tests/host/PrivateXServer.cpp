@@ -20,8 +20,10 @@ PrivateXServer::PrivateXServer(int width, int height) {
         dup2(null, STDIN_FILENO);
         dup2(null, STDOUT_FILENO);
         dup2(null, STDERR_FILENO);
-        execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-br", "-screen", "0",
-               screen.c_str(), static_cast<char*>(nullptr));
+        // No reset when the last client leaves, as a desktop's server: a server that resets
+        // refuses the connections that come meanwhile.
+        execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-noreset", "-br", "-screen",
+               "0", screen.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);

@@ -1,7 +1,8 @@
 #pragma once
 // An X server (Xvfb) of the test's own, on a display number it picks itself, with a black root
-// window and no access control beyond the local machine: the host's daemon can grab and cover
-// its screen without disturbing the other tests' server, and an ordinary user can reach it.
+// window, no reset when its last client leaves and no access control beyond the local machine: the
+// host's daemon can grab and cover its screen without disturbing the other tests' server, and an
+// ordinary user can reach it.
 
 #include <string>
 #include <sys/types.h>

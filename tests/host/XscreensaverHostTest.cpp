@@ -19,10 +19,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "tests/host/HostUser.h"
-#include "tests/host/PrivateXServer.h"
 #include "tests/e2e/Picture.h"
 #include "tests/e2e/SystemLook.h"
+#include "tests/host/HostUser.h"
+#include "tests/host/PrivateXServer.h"
 
 // After the test framework: Xlib defines None, a name the framework uses.
 #include <X11/Xlib.h>
@@ -163,8 +163,17 @@ TEST_F(XscreensaverHostTest, ReadmeProgramsLineRunsUnderTheDaemonAndEndsOnDeacti
     pid_t daemon =
         user->start("exec xscreensaver -no-splash -verbose", log, sanitizerEnvironment());
     ASSERT_GT(daemon, 0);
-    auto answers = [] { return user->run("xscreensaver-command -version") == 0; };
-    ASSERT_TRUE(waitFor(answers, kPatience)) << readFile(log);
+    // The daemon is ready for commands once its first check of the password program has ended.
+    // The test only reads its log until then: a command, or a look at its window's properties,
+    // that comes while it is still starting can make it end at once, as if another daemon ran.
+    int daemonStatus = 0;
+    bool ended = false;
+    auto ready = [&] {
+        ended = waitpid(daemon, &daemonStatus, WNOHANG) == daemon;
+        return ended || readFile(log).find("xscreensaver-auth exited") != std::string::npos;
+    };
+    ASSERT_TRUE(waitFor(ready, kPatience)) << readFile(log);
+    ASSERT_FALSE(ended) << "the daemon ended\n" << readFile(log);
 
     std::string said;
     ASSERT_EQ(user->run("xscreensaver-command -select 1", &said), 0) << said;
@@ -203,8 +212,9 @@ TEST_F(XscreensaverHostTest, ReadmeProgramsLineRunsUnderTheDaemonAndEndsOnDeacti
     const std::string written = readFile(log);
     EXPECT_NE(written.find("orbitalis"), std::string::npos) << written;
     EXPECT_EQ(written.find("crashed"), std::string::npos) << written;
-    std::regex exitOfSaver("pid " + std::to_string(saver) + "[^\\n]*(exited|status|signal)");
-    EXPECT_FALSE(std::regex_search(written, exitOfSaver)) << written;
+    // Stopped with SIGTERM, it "exited normally with SIGTERM"; nothing else may be said of it.
+    std::regex badEnd("pid " + std::to_string(saver) + "[^\\n]*(crash|status|abnormal|core)");
+    EXPECT_FALSE(std::regex_search(written, badEnd)) << written;
 }
 
 TEST_F(XscreensaverHostTest, PreviewFormsDrawIntoTheWindowTheyAreGiven) {
@@ -243,9 +253,8 @@ TEST_F(XscreensaverHostTest, PreviewFormsDrawIntoTheWindowTheyAreGiven) {
         if (form.withVariable)
             env.push_back(variable);
         const std::string log = home() + "/preview.log";
-        pid_t saver = user->start("exec " + program() + " " + form.arguments + " --folder '" +
-                                      folder() + "'",
-                                  log, env);
+        pid_t saver = user->start(
+            "exec " + program() + " " + form.arguments + " --folder '" + folder() + "'", log, env);
         ASSERT_GT(saver, 0);
         SystemLook inside;
         int litOutside = 0;
@@ -301,8 +310,8 @@ TEST_F(XscreensaverHostTest, EveryOptionOfTheInstalledOptionFileIsAcceptedAtBoth
     }
     std::vector<std::string> switches;
     std::regex set("arg-set=\"([^\"]*)\"");
-    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), set);
-         it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), set); it != std::sregex_iterator();
+         ++it)
         switches.push_back((*it)[1]);
     std::smatch command;
     ASSERT_TRUE(std::regex_search(xml, command, std::regex("<command arg=\"([^\"]*)\"")));
@@ -398,8 +407,7 @@ TEST_F(XscreensaverHostTest, DesktopEntryOpensTheDialogOnTheSaversFolder) {
     // The first tab stop is Cancel; Tab moves to Ok and Space presses it.
     run("xdotool windowfocus --sync " + id + " key Tab space");
     int status = -1;
-    EXPECT_TRUE(
-        waitFor([&] { return waitpid(dialog, &status, WNOHANG) == dialog; }, kPatience));
+    EXPECT_TRUE(waitFor([&] { return waitpid(dialog, &status, WNOHANG) == dialog; }, kPatience));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(log);
     std::ifstream written(folder() + "/settings.txt");
     std::string values;
@@ -415,9 +423,9 @@ TEST_F(XscreensaverHostTest, ManualPageFormatsWithoutWarnings) {
     for (const char* section : {"SYNOPSIS", "MODES", "OPTIONS", "FILES", "EXIT STATUS"})
         EXPECT_NE(output.find(section), std::string::npos) << section;
     std::string warnings;
-    EXPECT_EQ(user->run("man --warnings -l '" + page + "' 2>&1 >/dev/null", &warnings,
-                        {"MANWIDTH=80"}),
-              0);
+    EXPECT_EQ(
+        user->run("man --warnings -l '" + page + "' 2>&1 >/dev/null", &warnings, {"MANWIDTH=80"}),
+        0);
     EXPECT_EQ(warnings, "");
 }
 
