@@ -22,8 +22,10 @@ PrivateXServer::PrivateXServer() {
         const std::string fd = std::to_string(ready[1]);
         // -displayfd: the server picks a free display and writes its number there once it
         // takes connections.
+        // -noreset: no reset when the last client leaves, as a desktop's server; a server that
+        // resets refuses the connections that come meanwhile.
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten",
-               "tcp", static_cast<char*>(nullptr));
+               "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(ready[1]);

@@ -19,24 +19,11 @@
 #include "tests/e2e/SaverOutput.h"
 #include "tests/e2e/SaverProgram.h"
 #include "tests/e2e/SystemLook.h"
+#include "tests/support/CommandOutput.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string run(const std::string& command) {
-    std::string output;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return output;
-    }
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        output += buffer;
-    }
-    pclose(pipe);
-    return output;
-}
 
 struct Geometry {
     int x = 0;
@@ -47,8 +34,9 @@ struct Geometry {
 
 // Where the process's window of that title is, once it exists; width 0 when none came.
 Geometry findWindow(pid_t process, const std::string& title) {
-    std::string id = run("timeout 20 xdotool search --sync --onlyvisible --pid " +
-                         std::to_string(process) + " --name '^" + title + "$' | tail -n 1");
+    std::string id =
+        commandOutput("timeout 20 xdotool search --sync --onlyvisible --pid " +
+                      std::to_string(process) + " --name '^" + title + "$' | tail -n 1");
     while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) {
         id.pop_back();
     }
@@ -56,7 +44,7 @@ Geometry findWindow(pid_t process, const std::string& title) {
         return {};
     }
     std::map<std::string, int> values;
-    std::istringstream lines(run("xdotool getwindowgeometry --shell " + id));
+    std::istringstream lines(commandOutput("xdotool getwindowgeometry --shell " + id));
     std::string line;
     while (std::getline(lines, line)) {
         const std::size_t eq = line.find('=');

@@ -20,9 +20,10 @@
 #include <vector>
 
 #include "tests/e2e/Picture.h"
+#include "tests/e2e/PrivateXServer.h"
 #include "tests/e2e/SystemLook.h"
 #include "tests/host/HostUser.h"
-#include "tests/host/PrivateXServer.h"
+#include "tests/support/CommandOutput.h"
 
 // After the test framework: Xlib defines None, a name the framework uses.
 #include <X11/Xlib.h>
@@ -32,8 +33,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kScreenWidth = 800;
-constexpr int kScreenHeight = 600;
 // Starting and drawing a first frame takes well under a second; this covers a loaded machine.
 constexpr auto kPatience = std::chrono::seconds(60);
 
@@ -91,7 +90,7 @@ pid_t processOf(const std::string& program) {
 class XscreensaverHostTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        server = new PrivateXServer(kScreenWidth, kScreenHeight);
+        server = new PrivateXServer();
         user = new HostUser();
         if (!user->ready() || server->display().empty())
             return;
@@ -376,15 +375,9 @@ TEST_F(XscreensaverHostTest, EveryOptionOfTheInstalledOptionFileIsAcceptedAtBoth
     EXPECT_FALSE(fs::exists(folder() + "/settings.txt"));
 }
 
-std::string run(const std::string& command) {
-    std::string output;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return output;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
-        output += buffer;
-    pclose(pipe);
+// A command's output without the line end after it.
+std::string trimmedOutput(const std::string& command) {
+    std::string output = commandOutput(command);
     while (!output.empty() && (output.back() == '\n' || output.back() == ' '))
         output.pop_back();
     return output;
@@ -401,11 +394,12 @@ TEST_F(XscreensaverHostTest, DesktopEntryOpensTheDialogOnTheSaversFolder) {
     const std::string log = home() + "/dialog.log";
     pid_t dialog = user->start("exec " + exec[1].str(), log, env);
     ASSERT_GT(dialog, 0);
-    const std::string id = run("timeout 60 xdotool search --sync --onlyvisible --pid " +
-                               std::to_string(dialog) + " --name '^Dialogmo$' | tail -n 1");
+    const std::string id =
+        trimmedOutput("timeout 60 xdotool search --sync --onlyvisible --pid " +
+                      std::to_string(dialog) + " --name '^Dialogmo$' | tail -n 1");
     ASSERT_FALSE(id.empty()) << readFile(log);
     // The first tab stop is Cancel; Tab moves to Ok and Space presses it.
-    run("xdotool windowfocus --sync " + id + " key Tab space");
+    commandOutput("xdotool windowfocus --sync " + id + " key Tab space");
     int status = -1;
     EXPECT_TRUE(waitFor([&] { return waitpid(dialog, &status, WNOHANG) == dialog; }, kPatience));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(log);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "math/Random.h"
+#include "settings/SettingsOverride.h"
 #include "simulation/SimulationSettings.h"
 #include "simulation/StartMotion.h"
 #include "tests/support/ScopedWorkingDirectory.h"
@@ -208,6 +209,28 @@ TEST(Generation, ReadsSettingsFromTheCurrentDirectoryAndLeavesTheFileAlone) {
     expectSoundSystem(*generated.system, settingsRecord(3, 2, 2, 4, 50, 20, 1));
     EXPECT_TRUE(generated.system->planetGravitationOn());
     EXPECT_EQ(ScopedWorkingDirectory::readFile("settings.txt"), contents);
+}
+
+// Command-line values replace those of the file for the run, and the limits and the
+// minimum-below-maximum rule apply to the values they give; the file is never written.
+TEST(Generation, RunOverridesReplaceTheFilesValuesAndMeetTheSameRules) {
+    ScopedWorkingDirectory directory;
+    const std::string contents = "3 2 2 4 50 20 1";
+    ScopedWorkingDirectory::writeFile("settings.txt", contents);
+    SettingsOverride& overrides = runSettingsOverride();
+    overrides.set(SettingId::PlanetCount, 5);
+    overrides.set(SettingId::MinStartDistance, 6.0f);
+    overrides.setGravitation(false);
+    {
+        Generated generated(nullptr);
+        // The maximum distance 4 from the file is now below the minimum: it becomes 6.1.
+        expectSoundSystem(*generated.system, settingsRecord(5, 2, 6, 6.0f + 0.1f, 50, 20, 0));
+        EXPECT_FALSE(generated.system->planetGravitationOn());
+    }
+    runSettingsOverride() = SettingsOverride{};
+    EXPECT_EQ(ScopedWorkingDirectory::readFile("settings.txt"), contents);
+    Generated fromFile(nullptr);
+    expectSoundSystem(*fromFile.system, settingsRecord(3, 2, 2, 4, 50, 20, 1));
 }
 
 TEST(Generation, FieldsAShortOrGarbledFileLacksComeFromTheSimulationDefaults) {

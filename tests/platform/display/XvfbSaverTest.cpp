@@ -14,22 +14,11 @@
 
 #include "tests/platform/display/SaverProcess.h"
 #include "tests/platform/display/Screenshot.h"
+#include "tests/support/CommandOutput.h"
 
 namespace {
 constexpr int startTimeout = 15000;
 constexpr int endTimeout = 15000;
-
-std::string run(const std::string& command) {
-    std::string output;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return output;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
-        output += buffer;
-    pclose(pipe);
-    return output;
-}
 
 void xdotool(const std::string& arguments) {
     std::string command = "xdotool " + arguments + " >/dev/null 2>&1";
@@ -46,11 +35,11 @@ struct Geometry {
 
 // Where the window with this title is, once it exists.
 Geometry findWindow(const std::string& title, std::string& id) {
-    id = run("timeout 10 xdotool search --sync --name '" + title + "' | head -n 1");
+    id = commandOutput("timeout 10 xdotool search --sync --name '" + title + "' | head -n 1");
     while (!id.empty() && (id.back() == '\n' || id.back() == ' '))
         id.pop_back();
     std::map<std::string, int> values;
-    std::string shell = run("xdotool getwindowgeometry --shell " + id);
+    std::string shell = commandOutput("xdotool getwindowgeometry --shell " + id);
     std::size_t at = 0;
     while (at < shell.size()) {
         std::size_t end = shell.find('\n', at);
