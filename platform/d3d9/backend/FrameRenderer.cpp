@@ -16,10 +16,13 @@ constexpr std::uint32_t kStripPrimitivesPerJob = 1024;
 
 // Waking a sleeping worker costs it tens of microseconds of processor time before it does any
 // work (the kernel's wake-up, then caches filled afresh), so a phase takes one more worker only
-// per this much work. The units are rough costs: a vertex lit by one light (geometry), a point
-// or a sixteenth of a cleared pixel or a thirty-second of a triangle (raster).
-constexpr std::uint64_t kGeometryWorkPerParticipant = 600000;
-constexpr std::uint64_t kRasterWorkPerParticipant = 300000;
+// per this much work. Measured at 30 frames a second: the default scene then draws on two
+// threads in less wall and no more processor time than on one (a lone thread waking after
+// 33 ms runs its first milliseconds on cold caches and a slow clock), and the largest on all. The
+// units are rough costs: a vertex lit by one light (geometry), a point or a sixteenth of a cleared
+// pixel or a thirty-second of a triangle (raster).
+constexpr std::uint64_t kGeometryWorkPerParticipant = 200000;
+constexpr std::uint64_t kRasterWorkPerParticipant = 200000;
 
 int participantsFor(std::uint64_t work, std::uint64_t workPerParticipant) {
     return int(std::min<std::uint64_t>(1 + work / workPerParticipant, 1 << 30));
