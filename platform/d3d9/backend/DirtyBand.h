@@ -19,18 +19,22 @@ struct DirtyBand {
     std::uint32_t value = 0;
     std::uint32_t tiles = 0;
 
-    // Tiles of at least 16 columns, 32 of them covering the width.
-    static int tileWidth(int width) {
-        const int even = (width + 31) / 32;
-        return even > 16 ? even : 16;
+    // Tiles of 2^shift columns, at least 16, at most 32 of them covering the width: a shift,
+    // not a division, finds a column's tile.
+    static int tileShift(int width) {
+        int shift = 4;
+        while (((width + (1 << shift) - 1) >> shift) > 32) {
+            ++shift;
+        }
+        return shift;
     }
     // The tiles over columns [from, to).
-    static std::uint32_t tilesOver(int from, int to, int tileWidth) {
+    static std::uint32_t tilesOver(int from, int to, int tileShift) {
         if (from >= to) {
             return 0;
         }
-        const int first = from / tileWidth;
-        const int last = (to - 1) / tileWidth;
+        const int first = from >> tileShift;
+        const int last = (to - 1) >> tileShift;
         const std::uint32_t upToLast = last >= 31 ? ~0u : (2u << last) - 1;
         return upToLast & ~((1u << first) - 1);
     }

@@ -377,7 +377,7 @@ void clearPlane(T* pixels, int pitch, DirtyBand* bands, int band, int top, int b
                 T value, const D3DRECT* rects, std::uint32_t rectCount) {
     DirtyBand* dirt = bands != nullptr ? &bands[band] : nullptr;
     const bool holdsValue = dirt != nullptr && dirt->known && dirt->value == value;
-    const int tileWidth = DirtyBand::tileWidth(width);
+    const int tileShift = DirtyBand::tileShift(width);
     if (rectCount == 0) {
         if (!holdsValue) {
             fillRows(pixels, pitch, top, bottom, 0, width, value);
@@ -389,8 +389,8 @@ void clearPlane(T* pixels, int pitch, DirtyBand* bands, int band, int top, int b
                 const std::uint32_t rest = tiles >> first;
                 const int run = rest == ~0u ? 32 : __builtin_ctz(~rest);
                 tiles = run + first >= 32 ? 0 : tiles & ~((1u << (first + run)) - 1);
-                fillRows(pixels, pitch, top, bottom, std::min(width, first * tileWidth),
-                         std::min(width, (first + run) * tileWidth), value);
+                fillRows(pixels, pitch, top, bottom, std::min(width, first << tileShift),
+                         std::min(width, (first + run) << tileShift), value);
             }
         }
         if (dirt != nullptr) {
@@ -409,7 +409,7 @@ void clearPlane(T* pixels, int pitch, DirtyBand* bands, int band, int top, int b
         }
         fillRows(pixels, pitch, rowFirst, rowEnd, left, right, value);
         if (dirt != nullptr && dirt->known && dirt->value != value) {
-            dirt->tiles |= DirtyBand::tilesOver(left, right, tileWidth); // another value there
+            dirt->tiles |= DirtyBand::tilesOver(left, right, tileShift); // another value there
         }
     }
 }
@@ -435,7 +435,7 @@ void FrameRenderer::drawBand(const DrawCommand& draw, int band, int top, int bot
     const DepthMode depth = depthModeOf(draw.state);
     const bool points = draw.type == D3DPT_POINTLIST;
     // The tiles of columns this draw may write in the band, for the next clear.
-    const int tileWidth = DirtyBand::tileWidth(target.width);
+    const int tileShift = DirtyBand::tileShift(target.width);
     std::uint32_t tiles = 0;
     for (std::uint32_t j = draw.jobFirst; j < draw.jobFirst + draw.jobCount; ++j) {
         if (band < jobBands[j].first || band > jobBands[j].last) {
@@ -445,16 +445,13 @@ void FrameRenderer::drawBand(const DrawCommand& draw, int band, int top, int bot
         const std::uint32_t begin = out.bandStart[std::size_t(band)];
         const std::uint32_t end = out.bandStart[std::size_t(band) + 1];
         if (points) {
-            const PointSample* samples = out.sortedPoints.data() + begin;
-            for (std::uint32_t i = 0; i < end - begin; ++i) {
-                tiles |= 1u << (samples[i].x / tileWidth);
-            }
-            drawPoints(samples, end - begin, target, depth);
+            tiles |=
+                drawPoints(out.sortedPoints.data() + begin, end - begin, target, depth, tileShift);
             continue;
         }
         for (std::uint32_t i = begin; i < end; ++i) {
             const TriangleSetup& triangle = out.triangles[out.triangleBins[i]];
-            tiles |= DirtyBand::tilesOver(triangle.minX, triangle.maxX + 1, tileWidth);
+            tiles |= DirtyBand::tilesOver(triangle.minX, triangle.maxX + 1, tileShift);
             rasterizeTriangle(triangle, top, bottom, target, depth);
         }
     }
