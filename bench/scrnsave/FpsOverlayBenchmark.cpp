@@ -1,0 +1,68 @@
+// What the --fps text adds to presenting a finished 1280x1024 frame: its copy of the frame and
+// the text drawn on it, measured in front of a window that takes the frame and does nothing with
+// it. Counters: processor time per frame summed over all threads, and the share of one core that
+// takes at 30 frames a second. The window's own cost (copying the frame to its surface, scaling
+// it) is the same with or without the text and is left out.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <time.h>
+#include <vector>
+
+#include "platform/d3d9/WindowPresenter.h"
+#include "platform/scrnsave/FpsOverlay.h"
+
+namespace {
+
+constexpr int frameWidth = 1280;
+constexpr int frameHeight = 1024;
+
+class IdlePresenter : public WindowPresenter {
+public:
+    bool clientSize(HWND, int& width, int& height) override {
+        width = frameWidth;
+        height = frameHeight;
+        return true;
+    }
+    bool present(HWND, const FrameView& frame) override {
+        benchmark::DoNotOptimize(frame.pixels);
+        return true;
+    }
+};
+
+double processSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+void present(benchmark::State& state, bool withFps) {
+    std::vector<std::uint32_t> frame(std::size_t(frameWidth) * frameHeight, 0x00203040);
+    IdlePresenter window;
+    FpsOverlay overlay(window);
+    overlay.reset();
+    WindowPresenter& way = withFps ? static_cast<WindowPresenter&>(overlay) : window;
+    const FrameView view{frame.data(), frameWidth, frameHeight, frameWidth};
+    way.present(nullptr, view); // the overlay's copy is made once, on the first frame
+    const double start = processSeconds();
+    for (auto _ : state)
+        way.present(nullptr, view);
+    const double perFrame = (processSeconds() - start) / double(state.iterations());
+    state.counters["cpu_ms_per_frame"] = perFrame * 1e3;
+    state.counters["cores_at_30fps"] = perFrame * 30.0;
+}
+
+void BM_Present(benchmark::State& state) {
+    present(state, false);
+}
+void BM_PresentWithFps(benchmark::State& state) {
+    present(state, true);
+}
+
+BENCHMARK(BM_Present)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentWithFps)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
