@@ -22,7 +22,9 @@ std::string number(const SettingRange& range, int position) {
 std::string optionFileXml() {
     std::string xml = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n\n"
                       "<screensaver name=\"orbitalis\" _label=\"Orbitalis\">\n\n"
-                      "  <command arg=\"--root\"/>\n\n";
+                      // The settings program builds the command it runs from this and the options
+                      // below, leaving out any argument they do not name: the folder must be here.
+                      "  <command arg=\"--root --folder ~/.config/orbitalis\"/>\n\n";
     for (const SettingRange& range : settingRanges) {
         std::string low = number(range, range.lowPosition);
         std::string high = number(range, range.highPosition);

@@ -314,7 +314,8 @@ TEST_F(XscreensaverHostTest, EveryOptionOfTheInstalledOptionFileIsAcceptedAtBoth
         switches.push_back((*it)[1]);
     std::smatch command;
     ASSERT_TRUE(std::regex_search(xml, command, std::regex("<command arg=\"([^\"]*)\"")));
-    EXPECT_EQ(command[1], "--root");
+    // The settings program runs what this names and the options: the folder must be in it.
+    EXPECT_EQ(command[1], "--root --folder ~/.config/orbitalis");
     ASSERT_EQ(numbers.size(), 6u) << xml;
     ASSERT_EQ(switches.size(), 2u) << xml;
 
