@@ -37,6 +37,18 @@ int runQuietly(const std::vector<std::string>& args) {
     return exitCode(status);
 }
 
+// useradd and userdel fail with 1 while another holds the lock of the password files, as the
+// tests of this program do when they start beside each other.
+bool retryWhileLocked(const std::vector<std::string>& args) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        int code = runQuietly(args);
+        if (code != 1)
+            return code == 0;
+        usleep(100 * 1000);
+    }
+    return false;
+}
+
 } // namespace
 
 HostUser::HostUser() {
@@ -47,8 +59,8 @@ HostUser::HostUser() {
     std::string home = pattern;
     if (geteuid() == 0) {
         userName = "orbhost" + std::to_string(getpid());
-        if (runQuietly({"useradd", "--no-create-home", "--home-dir", home, "--shell", "/bin/sh",
-                        "--user-group", userName}) != 0) {
+        if (!retryWhileLocked({"useradd", "--no-create-home", "--home-dir", home, "--shell",
+                               "/bin/sh", "--user-group", userName})) {
             std::filesystem::remove_all(home);
             return;
         }
@@ -70,7 +82,7 @@ HostUser::HostUser() {
 
 HostUser::~HostUser() {
     if (created)
-        runQuietly({"userdel", userName});
+        retryWhileLocked({"userdel", userName});
     if (!homeFolder.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(homeFolder, ignored);
