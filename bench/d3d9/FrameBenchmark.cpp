@@ -22,7 +22,7 @@
 #include "platform/d3d9/D3DX.h"
 #include "platform/d3d9/Direct3DCreate9.h"
 #include "platform/d3d9/SoftwareDirect3D.h"
-#include "platform/d3d9/WindowPresenter.h"
+#include "platform/frame/WindowPresenter.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace {

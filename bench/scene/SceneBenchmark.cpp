@@ -18,7 +18,7 @@
 
 #include "math/Random.h"
 #include "platform/d3d9/Direct3DCreate9.h"
-#include "platform/d3d9/WindowPresenter.h"
+#include "platform/frame/WindowPresenter.h"
 #include "platform/win32/WinUser.h"
 #include "render/Renderer.h"
 #include "scene/PlanetBody.h"

@@ -31,7 +31,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/d3d9/WindowPresenter.h"
+#include "platform/frame/WindowPresenter.h"
 #include "platform/win32/WinUser.h"
 #include "platform/win32/WindowCreation.h"
 #include "shell/Application.h"

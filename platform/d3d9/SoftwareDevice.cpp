@@ -7,9 +7,9 @@
 
 #include "platform/d3d9/SoftwareSurface.h"
 #include "platform/d3d9/SoftwareVertexBuffer.h"
-#include "platform/d3d9/WindowPresenter.h"
 #include "platform/d3d9/backend/MatrixMath.h"
 #include "platform/d3d9/backend/Quantize.h"
+#include "platform/frame/WindowPresenter.h"
 
 namespace d3d9sw {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/d3d9/SoftwareDevice.h"
-#include "platform/d3d9/WindowPresenter.h"
 #include "platform/d3d9/backend/WorkerPool.h"
+#include "platform/frame/WindowPresenter.h"
 
 namespace d3d9sw {
 namespace {

@@ -2,7 +2,7 @@
 // Where a backend hands every presented frame besides showing it: a recorder writing files,
 // or a test looking at frames.
 
-#include "platform/d3d9/WindowPresenter.h"
+#include "platform/frame/WindowPresenter.h"
 
 class FrameSink {
 public:

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "platform/win32/TickClock.h"
-#include "platform/win32/WindowObject.h"
 
 namespace {
 constexpr int charWidth = 6;
@@ -15,33 +14,32 @@ const std::vector<std::uint32_t> noFrame;
 HeadlessDisplay::HeadlessDisplay(int width, int height)
     : screenWidth(width), screenHeight(height) {}
 
-bool HeadlessDisplay::attach(WindowObject& window) {
-    switch (window.placement.kind) {
+bool HeadlessDisplay::attach(HWND window, const WindowPlacement& placement, const char*, int& width,
+                             int& height) {
+    switch (placement.kind) {
     case PlacementKind::FullScreen:
     case PlacementKind::Root:
-        window.width = screenWidth;
-        window.height = screenHeight;
+        width = screenWidth;
+        height = screenHeight;
         break;
     case PlacementKind::Windowed:
     case PlacementKind::Dialog:
-        window.width = window.placement.width > 0 ? window.placement.width : 800;
-        window.height = window.placement.height > 0 ? window.placement.height : 600;
+        width = placement.width > 0 ? placement.width : 800;
+        height = placement.height > 0 ? placement.height : 600;
         break;
     case PlacementKind::Embedded:
         return false; // there are no foreign windows without a screen
     }
-    surfaces.push_back(Surface{&window, {}, 0});
-    window.native = this;
+    surfaces.push_back(Surface{window, {}, 0});
     return true;
 }
 
-void HeadlessDisplay::detach(WindowObject& window) {
-    std::erase_if(surfaces, [&](const Surface& s) { return s.window == &window; });
-    window.native = nullptr;
+void HeadlessDisplay::detach(HWND window) {
+    std::erase_if(surfaces, [&](const Surface& s) { return s.window == window; });
 }
 
-bool HeadlessDisplay::present(WindowObject& window, const FrameView& frame) {
-    Surface* surface = surfaceOf(&window);
+bool HeadlessDisplay::present(HWND window, const FrameView& frame) {
+    Surface* surface = surfaceOf(window);
     if (surface == nullptr)
         return false;
     std::size_t size = static_cast<std::size_t>(frame.width) * frame.height;
@@ -53,18 +51,16 @@ bool HeadlessDisplay::present(WindowObject& window, const FrameView& frame) {
                     static_cast<std::size_t>(frame.width) * sizeof(std::uint32_t));
     ++surface->frames;
     if (frameSink != nullptr)
-        frameSink->frame(&window, frame);
+        frameSink->frame(window, frame);
     return true;
 }
 
-void HeadlessDisplay::invalidate(WindowObject&) {}
-
-bool HeadlessDisplay::waitEvents(DWORD timeoutMs) {
+bool HeadlessDisplay::waitEvents(std::uint32_t timeoutMs, WindowEvents& events) {
     bool posted = false;
     MSG msg{};
     while (pendingInput.take(msg)) {
         HWND target = msg.hwnd != nullptr ? msg.hwnd : newestWindow();
-        posted = PostMessageA(target, msg.message, msg.wParam, msg.lParam) != FALSE || posted;
+        posted = events.post(target, msg.message, msg.wParam, msg.lParam) || posted;
     }
     if (posted)
         return true;
@@ -78,13 +74,24 @@ FontMetrics HeadlessDisplay::fontMetrics(const char*, int) {
     return FontMetrics{charWidth, lineHeight};
 }
 
-void HeadlessDisplay::textExtent(const char*, int, const char* text, int maxWidth, int& width,
-                                 int& height) {
+bool HeadlessDisplay::renderText(const char*, int, int, const char* text, int wrapWidth,
+                                 TextImage& image) {
     int length = text != nullptr ? static_cast<int>(std::strlen(text)) : 0;
-    int perLine = std::max(1, maxWidth / charWidth);
-    int lines = std::max(1, (length + perLine - 1) / perLine);
-    width = std::min(length, perLine) * charWidth;
-    height = lines * lineHeight;
+    int perLine = std::max(1, wrapWidth / charWidth);
+    int lines = length > 0 ? (length + perLine - 1) / perLine : 0;
+    image.width = std::min(length, perLine) * charWidth;
+    image.height = lines * lineHeight;
+    image.coverage.assign(static_cast<std::size_t>(image.width) * image.height, 0);
+    // Each character but a space is a block inside its cell, a pixel clear of its neighbours.
+    for (int i = 0; i < length; ++i) {
+        if (text[i] == ' ')
+            continue;
+        int left = (i % perLine) * charWidth;
+        int top = (i / perLine) * lineHeight;
+        for (int y = top + 2; y < top + lineHeight - 2; ++y)
+            std::fill_n(image.coverage.begin() + y * image.width + left + 1, charWidth - 2, 255);
+    }
+    return true;
 }
 
 const std::vector<std::uint32_t>& HeadlessDisplay::lastFrame(HWND window) const {

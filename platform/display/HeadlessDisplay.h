@@ -1,27 +1,28 @@
 #pragma once
 // The display without a screen: windows live in memory, each presented frame is kept (and
 // handed to a frame sink, such as the recorder writing PNG files), message boxes go to
-// standard error, and input comes from a test through input().
+// standard error, and input comes from a test through input(). Its font is a fixed grid of
+// 6 x 13 pixel cells, each character a solid block, so painted dialogs show where text is.
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/display/FrameSink.h"
 #include "platform/display/HeadlessInput.h"
-#include "platform/win32/DisplayBackend.h"
+#include "platform/frame/DisplayBackend.h"
 
 class HeadlessDisplay : public DisplayBackend {
 public:
     explicit HeadlessDisplay(int screenWidth = 1280, int screenHeight = 1024);
 
-    bool attach(WindowObject& window) override;
-    void detach(WindowObject& window) override;
-    bool present(WindowObject& window, const FrameView& frame) override;
-    void invalidate(WindowObject& window) override;
-    bool waitEvents(DWORD timeoutMs) override;
+    bool attach(HWND window, const WindowPlacement& placement, const char* title, int& width,
+                int& height) override;
+    void detach(HWND window) override;
+    bool present(HWND window, const FrameView& frame) override;
+    bool waitEvents(std::uint32_t timeoutMs, WindowEvents& events) override;
     FontMetrics fontMetrics(const char* fontName, int pointSize) override;
-    void textExtent(const char* fontName, int pointSize, const char* text, int maxWidth, int& width,
-                    int& height) override;
+    bool renderText(const char* fontName, int pointSize, int shrink, const char* text,
+                    int wrapWidth, TextImage& image) override;
     bool showsWindows() const override { return false; }
 
     HeadlessInput& input() { return pendingInput; }
@@ -34,7 +35,7 @@ public:
 
 private:
     struct Surface {
-        WindowObject* window;
+        HWND window;
         std::vector<std::uint32_t> pixels;
         long frames;
     };

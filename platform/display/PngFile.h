@@ -1,7 +1,7 @@
 #pragma once
 // Writing a frame as a PNG file (8-bit RGB).
 
-#include "platform/d3d9/WindowPresenter.h"
+#include "platform/frame/FrameView.h"
 
 // False when the file cannot be written completely. The file appears under its name only once
 // it is whole: no partial file is left behind.

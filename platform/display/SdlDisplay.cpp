@@ -11,18 +11,17 @@
 #include <vector>
 
 #include "platform/display/ForeignWindow.h"
-#include "platform/display/SdlDialogPainter.h"
 #include "platform/display/SdlFonts.h"
 #include "platform/display/XConnectionWatch.h"
 #include "platform/display/XDisplayProbe.h"
-#include "platform/win32/WindowObject.h"
+#include "platform/win32/WinUser.h"
 
 namespace {
 struct NativeWindow {
     SDL_Window* sdl;
-    WindowObject* window;
+    HWND window;
     bool foreign;
-    bool dirty;
+    bool fullScreen;
     bool hadFocus;
 };
 
@@ -85,6 +84,15 @@ UINT buttonMessage(Uint8 button, bool down) {
 LPARAM point(int x, int y) {
     return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
 }
+
+// The wheel's turn in the platform's units, up positive, in the high word.
+WPARAM wheelTurn(const SDL_MouseWheelEvent& wheel) {
+    float turn = wheel.preciseY;
+    if (wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+        turn = -turn;
+    auto delta = static_cast<std::int16_t>(std::clamp(turn * WHEEL_DELTA, -32768.0f, 32767.0f));
+    return MAKEWPARAM(0, static_cast<WORD>(delta));
+}
 } // namespace
 
 struct SdlDisplay::State {
@@ -101,6 +109,13 @@ struct SdlDisplay::State {
                 return w;
         }
         return windows.empty() || id != 0 ? nullptr : windows.back();
+    }
+    NativeWindow* byHandle(HWND window) {
+        for (NativeWindow* w : windows) {
+            if (w->window == window)
+                return w;
+        }
+        return nullptr;
     }
 };
 
@@ -164,11 +179,10 @@ bool SdlDisplay::open(std::string& why) {
     return true;
 }
 
-bool SdlDisplay::attach(WindowObject& window) {
-    const WindowPlacement& place = window.placement;
+bool SdlDisplay::attach(HWND window, const WindowPlacement& place, const char* title, int& width,
+                        int& height) {
     SDL_Window* sdl = nullptr;
     bool foreign = false;
-    const char* title = window.text.c_str();
     switch (place.kind) {
     case PlacementKind::FullScreen: {
         SDL_DisplayMode mode{};
@@ -185,7 +199,7 @@ bool SdlDisplay::attach(WindowObject& window) {
         break;
     case PlacementKind::Dialog:
         sdl = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               std::max(window.width, 1), std::max(window.height, 1), 0);
+                               std::max(place.width, 1), std::max(place.height, 1), 0);
         break;
     case PlacementKind::Embedded:
     case PlacementKind::Root: {
@@ -216,25 +230,20 @@ bool SdlDisplay::attach(WindowObject& window) {
         SDL_RaiseWindow(sdl);
         SDL_SetWindowInputFocus(sdl);
     }
-    int width = 0;
-    int height = 0;
     SDL_GetWindowSize(sdl, &width, &height);
-    window.width = width;
-    window.height = height;
     if (state->x11 == nullptr) {
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
         if (SDL_GetWindowWMInfo(sdl, &info) && info.subsystem == SDL_SYSWM_X11)
             state->x11 = info.info.x11.display;
     }
-    auto* native = new NativeWindow{sdl, &window, foreign, true, false};
-    window.native = native;
-    state->windows.push_back(native);
+    bool fullScreen = place.kind == PlacementKind::FullScreen;
+    state->windows.push_back(new NativeWindow{sdl, window, foreign, fullScreen, false});
     return true;
 }
 
-void SdlDisplay::detach(WindowObject& window) {
-    auto* native = static_cast<NativeWindow*>(window.native);
+void SdlDisplay::detach(HWND window) {
+    NativeWindow* native = state->byHandle(window);
     if (native == nullptr)
         return;
     std::erase(state->windows, native);
@@ -243,13 +252,12 @@ void SdlDisplay::detach(WindowObject& window) {
         SDL_SetWindowData(native->sdl, "", nullptr);
     }
     SDL_DestroyWindow(native->sdl);
-    // Letting go of a window draws errors from the server when its owner has destroyed it
-    // already; they are harmless, and taken now rather than met later.
+    // When the window's owner has destroyed it already, the server answers these last requests
+    // with errors. They are harmless; reading them now keeps them from turning up later.
     XConnectionWatch::drain(state->x11);
-    if (window.placement.kind == PlacementKind::FullScreen)
+    if (native->fullScreen)
         SDL_ShowCursor(SDL_ENABLE);
     delete native;
-    window.native = nullptr;
     // As when a box closes on the platform, the window beneath it gets the keyboard back.
     for (auto it = state->windows.rbegin(); it != state->windows.rend(); ++it) {
         if (!(*it)->foreign) {
@@ -260,8 +268,8 @@ void SdlDisplay::detach(WindowObject& window) {
     }
 }
 
-bool SdlDisplay::present(WindowObject& window, const FrameView& frame) {
-    auto* native = static_cast<NativeWindow*>(window.native);
+bool SdlDisplay::present(HWND window, const FrameView& frame) {
+    NativeWindow* native = state->byHandle(window);
     if (native == nullptr)
         return false;
     SDL_Surface* surface = SDL_GetWindowSurface(native->sdl);
@@ -288,127 +296,123 @@ bool SdlDisplay::present(WindowObject& window, const FrameView& frame) {
     return SDL_UpdateWindowSurface(native->sdl) == 0;
 }
 
-void SdlDisplay::invalidate(WindowObject& window) {
-    auto* native = static_cast<NativeWindow*>(window.native);
-    if (native != nullptr)
-        native->dirty = true;
-}
-
-bool SdlDisplay::waitEvents(DWORD timeoutMs) {
-    for (NativeWindow* native : state->windows) {
-        if (native->dirty && native->window->kind == WindowKind::Dialog) {
-            native->dirty = false;
-            SdlDialogPainter(*state->fonts)
-                .paint(*native->window, SDL_GetWindowSurface(native->sdl));
-            SDL_UpdateWindowSurface(native->sdl);
-        }
-    }
-    bool posted = false;
-    auto post = [&](NativeWindow* native, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (native != nullptr)
-            posted = PostMessageA(native->window, message, wParam, lParam) != FALSE || posted;
-    };
+bool SdlDisplay::waitEvents(std::uint32_t timeoutMs, WindowEvents& events) {
+    // A foreign window that its owner destroyed ends what runs in it, as a close would.
     if (XConnectionWatch::takeWindowGone()) {
         for (NativeWindow* native : state->windows) {
             if (native->foreign)
-                post(native, WM_CLOSE, 0, 0);
+                events.post(native->window, WM_CLOSE, 0, 0);
         }
         return true;
     }
-
     SDL_Event event;
-    int got = 0;
+    bool told = false;
+    for (int got = firstEvent(event, timeoutMs); got != 0; got = SDL_PollEvent(&event))
+        told = translate(event, events) || told;
+    return told;
+}
+
+int SdlDisplay::firstEvent(SDL_Event& event, std::uint32_t timeoutMs) {
     if (timeoutMs == 0)
-        got = SDL_PollEvent(&event);
-    else if (timeoutMs == INFINITE_WAIT)
-        got = SDL_WaitEvent(&event);
-    else
-        got = SDL_WaitEventTimeout(&event, static_cast<int>(std::min<DWORD>(timeoutMs, INT_MAX)));
-    while (got != 0) {
-        switch (event.type) {
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            post(state->byId(event.key.windowID), event.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP,
-                 virtualKey(event.key.keysym.sym), 0);
-            break;
-        case SDL_MOUSEMOTION:
-            post(state->byId(event.motion.windowID), WM_MOUSEMOVE,
-                 (event.motion.state & SDL_BUTTON_LMASK) != 0 ? MK_LBUTTON : 0,
-                 point(event.motion.x, event.motion.y));
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            post(state->byId(event.button.windowID),
-                 buttonMessage(event.button.button, event.type == SDL_MOUSEBUTTONDOWN),
-                 event.type == SDL_MOUSEBUTTONDOWN ? MK_LBUTTON : 0,
-                 point(event.button.x, event.button.y));
-            break;
-        case SDL_MOUSEWHEEL: {
-            float turn = event.wheel.preciseY;
-            if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
-                turn = -turn;
-            auto delta =
-                static_cast<std::int16_t>(std::clamp(turn * WHEEL_DELTA, -32768.0f, 32767.0f));
-            post(state->byId(event.wheel.windowID), WM_MOUSEWHEEL,
-                 MAKEWPARAM(0, static_cast<WORD>(delta)),
-                 point(event.wheel.mouseX, event.wheel.mouseY));
-            break;
-        }
-        case SDL_WINDOWEVENT: {
-            NativeWindow* native = state->byId(event.window.windowID);
-            if (native == nullptr)
-                break;
-            switch (event.window.event) {
-            case SDL_WINDOWEVENT_CLOSE:
-                post(native, WM_CLOSE, 0, 0);
-                break;
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
-                native->window->width = event.window.data1;
-                native->window->height = event.window.data2;
-                post(native, WM_SIZE, 0, point(event.window.data1, event.window.data2));
-                break;
-            case SDL_WINDOWEVENT_EXPOSED:
-                native->dirty = true;
-                posted = true; // paint before waiting again
-                break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED:
-                native->hadFocus = true;
-                post(native, WM_ACTIVATEAPP, TRUE, 0);
-                break;
-            case SDL_WINDOWEVENT_FOCUS_LOST:
-                // A window that never had the focus cannot lose it.
-                if (native->hadFocus)
-                    post(native, WM_ACTIVATEAPP, FALSE, 0);
-                break;
-            default:
-                break;
-            }
-            break;
-        }
-        default:
-            break;
-        }
-        got = SDL_PollEvent(&event);
+        return SDL_PollEvent(&event);
+    if (timeoutMs == INFINITE_WAIT)
+        return SDL_WaitEvent(&event);
+    return SDL_WaitEventTimeout(&event,
+                                static_cast<int>(std::min<std::uint32_t>(timeoutMs, INT_MAX)));
+}
+
+bool SdlDisplay::translate(const SDL_Event& event, WindowEvents& events) {
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        return post(events, event.key.windowID, event.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP,
+                    virtualKey(event.key.keysym.sym), 0);
+    case SDL_MOUSEMOTION:
+        return post(events, event.motion.windowID, WM_MOUSEMOVE,
+                    (event.motion.state & SDL_BUTTON_LMASK) != 0 ? MK_LBUTTON : 0,
+                    point(event.motion.x, event.motion.y));
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        return post(events, event.button.windowID,
+                    buttonMessage(event.button.button, event.type == SDL_MOUSEBUTTONDOWN),
+                    event.type == SDL_MOUSEBUTTONDOWN ? MK_LBUTTON : 0,
+                    point(event.button.x, event.button.y));
+    case SDL_MOUSEWHEEL:
+        return post(events, event.wheel.windowID, WM_MOUSEWHEEL, wheelTurn(event.wheel),
+                    point(event.wheel.mouseX, event.wheel.mouseY));
+    case SDL_WINDOWEVENT:
+        return windowEvent(event.window, events);
+    default:
+        return false;
     }
-    return posted;
+}
+
+bool SdlDisplay::post(WindowEvents& events, Uint32 windowId, UINT message, WPARAM wParam,
+                      LPARAM lParam) {
+    NativeWindow* native = state->byId(windowId);
+    return native != nullptr && events.post(native->window, message, wParam, lParam);
+}
+
+bool SdlDisplay::windowEvent(const SDL_WindowEvent& event, WindowEvents& events) {
+    NativeWindow* native = state->byId(event.windowID);
+    if (native == nullptr)
+        return false;
+    switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        return events.post(native->window, WM_CLOSE, 0, 0);
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        events.resized(native->window, event.data1, event.data2);
+        return true;
+    case SDL_WINDOWEVENT_EXPOSED:
+        events.exposed(native->window);
+        return true; // painted before the thread waits again
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        native->hadFocus = true;
+        return events.post(native->window, WM_ACTIVATEAPP, TRUE, 0);
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        // A window that never had the focus cannot lose it.
+        return native->hadFocus && events.post(native->window, WM_ACTIVATEAPP, FALSE, 0);
+    default:
+        return false;
+    }
 }
 
 FontMetrics SdlDisplay::fontMetrics(const char* fontName, int pointSize) {
     return state->fonts->metrics(fontName, pointSize);
 }
 
-void SdlDisplay::textExtent(const char* fontName, int pointSize, const char* text, int maxWidth,
-                            int& width, int& height) {
-    width = 0;
-    height = 0;
-    TTF_Font* font = state->fonts->font(fontName, pointSize);
-    if (font == nullptr || text == nullptr || *text == '\0')
-        return;
-    SDL_Surface* rendered = TTF_RenderText_Blended_Wrapped(font, text, SDL_Color{0, 0, 0, 255},
-                                                           static_cast<Uint32>(maxWidth));
+bool SdlDisplay::renderText(const char* fontName, int pointSize, int shrink, const char* text,
+                            int wrapWidth, TextImage& image) {
+    TTF_Font* font = state->fonts->font(fontName, pointSize, shrink);
+    if (font == nullptr)
+        return false;
+    if (text == nullptr || *text == '\0') {
+        image = TextImage{};
+        return true;
+    }
+    SDL_Surface* rendered = TTF_RenderText_Blended_Wrapped(
+        font, text, SDL_Color{0, 0, 0, 255}, static_cast<Uint32>(std::max(wrapWidth, 1)));
     if (rendered == nullptr)
-        return;
-    width = rendered->w;
-    height = rendered->h;
+        return false;
+    // The glyphs' alpha is the coverage the painter needs.
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(rendered);
+    if (argb == nullptr)
+        return false;
+    image.width = argb->w;
+    image.height = argb->h;
+    image.coverage.resize(static_cast<std::size_t>(argb->w) * argb->h);
+    if (SDL_MUSTLOCK(argb))
+        SDL_LockSurface(argb);
+    for (int y = 0; y < argb->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(argb->pixels) + static_cast<std::ptrdiff_t>(y) * argb->pitch);
+        for (int x = 0; x < argb->w; ++x)
+            image.coverage[static_cast<std::size_t>(y) * argb->w + x] =
+                static_cast<std::uint8_t>(row[x] >> 24);
+    }
+    if (SDL_MUSTLOCK(argb))
+        SDL_UnlockSurface(argb);
+    SDL_FreeSurface(argb);
+    return true;
 }

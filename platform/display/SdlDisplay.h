@@ -1,12 +1,17 @@
 #pragma once
 // The real display, through SDL2: top-level windows as SDL windows (full screen, ordinary, or
-// drawing into a foreign X11 window), frames copied onto them, input turned into the
-// platform's messages, and dialogs and message boxes painted with a real font.
+// drawing into a foreign X11 window), pixels copied onto them, input turned into the
+// platform's messages, and text in a real font for the dialogs the window system paints.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
-#include "platform/win32/DisplayBackend.h"
+#include "platform/frame/DisplayBackend.h"
+#include "platform/win32/WinUser.h"
+
+union SDL_Event;
+struct SDL_WindowEvent;
 
 class SdlDisplay : public DisplayBackend {
 public:
@@ -16,17 +21,25 @@ public:
     // Starts SDL's video; false, with the reason, when there is no display to use.
     bool open(std::string& why);
 
-    bool attach(WindowObject& window) override;
-    void detach(WindowObject& window) override;
-    bool present(WindowObject& window, const FrameView& frame) override;
-    void invalidate(WindowObject& window) override;
-    bool waitEvents(DWORD timeoutMs) override;
+    bool attach(HWND window, const WindowPlacement& placement, const char* title, int& width,
+                int& height) override;
+    void detach(HWND window) override;
+    bool present(HWND window, const FrameView& frame) override;
+    bool waitEvents(std::uint32_t timeoutMs, WindowEvents& events) override;
     FontMetrics fontMetrics(const char* fontName, int pointSize) override;
-    void textExtent(const char* fontName, int pointSize, const char* text, int maxWidth, int& width,
-                    int& height) override;
+    bool renderText(const char* fontName, int pointSize, int shrink, const char* text,
+                    int wrapWidth, TextImage& image) override;
     bool showsWindows() const override { return true; }
 
 private:
+    // The first event, waited for at most timeoutMs; 0 when none came.
+    static int firstEvent(SDL_Event& event, std::uint32_t timeoutMs);
+    // Tells events what one SDL event means; true when it told something.
+    bool translate(const SDL_Event& event, WindowEvents& events);
+    bool post(WindowEvents& events, std::uint32_t windowId, UINT message, WPARAM wParam,
+              LPARAM lParam);
+    bool windowEvent(const SDL_WindowEvent& event, WindowEvents& events);
+
     struct State;
     std::unique_ptr<State> state;
 };

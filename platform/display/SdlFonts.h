@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/DisplayBackend.h"
+#include "platform/frame/DisplayBackend.h"
 
 typedef struct _TTF_Font TTF_Font;
 

@@ -192,6 +192,12 @@ private:
                 fail(std::string(arg) + " needs a folder");
             else if (dir != nullptr)
                 line.folder = dir;
+        } else if (name == "display") {
+            const char* backend = next(arg);
+            if (backend != nullptr && *backend == '\0')
+                fail(std::string(arg) + " needs the name of a display backend");
+            else if (backend != nullptr)
+                line.display = backend;
         } else if (name == "record") {
             setMode(SaverMode::Record, arg);
             const char* dir = next(arg);

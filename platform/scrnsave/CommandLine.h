@@ -26,6 +26,7 @@ struct CommandLine {
     unsigned long parent = 0; // Configure: the window that asked, if given
     bool showFps = false;     // --fps: the frame rate drawn over every frame
     std::string folder;       // --folder: where the saver's files are, if given
+    std::string display; // --display: the display backend asked for; empty: the first that opens
     std::string recordDir;
     int frames = 300; // presented frames before a recording ends
     int every = 10;   // every Kth presented frame is written

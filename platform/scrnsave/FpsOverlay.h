@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/d3d9/WindowPresenter.h"
+#include "platform/frame/WindowPresenter.h"
+#include "platform/win32/WinTypes.h"
 
 class FpsOverlay : public WindowPresenter {
 public:

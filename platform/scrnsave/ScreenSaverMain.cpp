@@ -9,27 +9,27 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/d3d9/WindowPresenter.h"
+#include "platform/display/DisplayChoice.h"
 #include "platform/display/HeadlessDisplay.h"
-#include "platform/display/SdlDisplay.h"
+#include "platform/frame/WindowPresenter.h"
 #include "platform/scrnsave/CommandLine.h"
 #include "platform/scrnsave/FastForwardClock.h"
 #include "platform/scrnsave/FpsOverlay.h"
 #include "platform/scrnsave/FrameRecorder.h"
 #include "platform/scrnsave/SaverSession.h"
-#include "platform/scrnsave/ScreenSaverDisplay.h"
 #include "platform/scrnsave/ScrnSave.h"
 #include "platform/win32/DialogTemplate.h"
+#include "platform/win32/InstalledDisplay.h"
 #include "platform/win32/WinBase.h"
 #include "platform/win32/WindowCreation.h"
 #include "platform/win32/WindowSystemPresenter.h"
 
 namespace {
-DisplayBackend* installedDisplay = nullptr;
 const char* programName = "orbitalis";
 bool showFps = false;
 
@@ -52,13 +52,15 @@ const char* usage =
     "    --size WxH         frame size (default 1280x1024)\n"
     "Options:\n"
     "  --fps                show the frame rate and the last tick's milliseconds in a corner\n"
+    "  --display NAME       show windows through this display backend (%s); without it,\n"
+    "                       the first of them that finds a screen\n"
     "  --folder DIR         keep the saver's files in DIR, made if missing ('~/' is your home);\n"
     "                       without it they are in the current directory\n"
     "  --version            the version\n"
     "  --help               this text\n";
 
 void printHelp() {
-    std::printf(usage, programName);
+    std::printf(usage, programName, DisplayChoice::names().c_str());
     int count = 0;
     const ScreenSaverOption* options = ScreenSaverOptions(count);
     if (count > 0)
@@ -151,7 +153,8 @@ int runSaver(SaverMode mode, const WindowPlacement& placement) {
     // A saver that ended its own loop without its window's end gets its WM_DESTROY now.
     if (IsWindow(window))
         DestroyWindow(window);
-    // What that end posted (its quit message, input still queued) belongs to no one now.
+    // Drop what that end posted (its quit message, input still queued): no loop is left to
+    // take it, and the next mode must start with an empty queue.
     MSG leftover{};
     while (PeekMessageA(&leftover, nullptr, 0, 0, PM_REMOVE) != FALSE) {
     }
@@ -277,11 +280,11 @@ WindowPlacement placementFor(const CommandLine& line) {
 }
 } // namespace
 
-void setScreenSaverDisplay(DisplayBackend* display) {
-    installedDisplay = display;
+int screenSaverMain(int argc, char** argv) {
+    return screenSaverMain(argc, argv, nullptr);
 }
 
-int screenSaverMain(int argc, char** argv) {
+int screenSaverMain(int argc, char** argv, DisplayBackend* display) {
     if (argc > 0 && argv[0] != nullptr && argv[0][0] != '\0') {
         const char* slash = std::strrchr(argv[0], '/');
         programName = slash != nullptr ? slash + 1 : argv[0];
@@ -290,6 +293,9 @@ int screenSaverMain(int argc, char** argv) {
     const ScreenSaverOption* options = ScreenSaverOptions(optionCount);
     CommandLine line =
         parseCommandLine(argc, argv, std::getenv("XSCREENSAVER_WINDOW"), options, optionCount);
+    if (line.error.empty() && !line.display.empty() && !DisplayChoice::known(line.display))
+        line.error = "no display backend named '" + line.display +
+                     "' (there are: " + DisplayChoice::names() + ")";
     if (!line.error.empty()) {
         std::fprintf(stderr, "%s: %s (try --help)\n", programName, line.error.c_str());
         return 2;
@@ -321,15 +327,15 @@ int screenSaverMain(int argc, char** argv) {
         break;
     }
 
-    DisplayBackend* display = installedDisplay;
-    static SdlDisplay screen;
+    std::unique_ptr<DisplayBackend> screen;
     if (display == nullptr) {
         std::string why;
-        if (!screen.open(why)) {
+        screen = DisplayChoice::open(line.display, why);
+        if (screen == nullptr) {
             fail("no display to show this mode (%s); --record DIR runs without one", why);
             return 1;
         }
-        display = &screen;
+        display = screen.get();
     }
     setDisplayBackend(display);
     int exitCode = line.mode == SaverMode::Configure ? runConfiguration()

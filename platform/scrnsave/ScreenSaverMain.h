@@ -4,3 +4,8 @@
 // command line).
 
 int screenSaverMain(int argc, char** argv);
+
+class DisplayBackend;
+// The same on a display the caller chose (a test's headless one, say), for every mode but
+// --record, which always runs without one; null chooses as screenSaverMain does.
+int screenSaverMain(int argc, char** argv, DisplayBackend* display);

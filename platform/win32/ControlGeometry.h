@@ -1,6 +1,6 @@
 #pragma once
 // Where the parts of a control are, in pixels of the control's own area: shared by the dialog
-// manager's mouse handling and the backends that paint controls, so what is hit is what shows.
+// manager's mouse handling and the dialog painter, so what is hit is what shows.
 
 #include "platform/win32/WindowObject.h"
 

@@ -6,7 +6,7 @@
 
 #include "platform/win32/CommCtrl.h"
 #include "platform/win32/DialogInternals.h"
-#include "platform/win32/DisplayBackend.h"
+#include "platform/win32/InstalledDisplay.h"
 #include "platform/win32/WindowInternals.h"
 
 namespace {
@@ -113,7 +113,7 @@ HWND buildDialog(const DialogTemplate& dialogTemplate, HWND parent, DLGPROC dial
         dialog->children.push_back(control);
     }
 
-    if (backend != nullptr && !backend->attach(*dialog)) {
+    if (!attachWindow(dialog)) {
         for (WindowObject* child : dialog->children)
             windowRegistry().retire(child);
         windowRegistry().retire(dialog);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/win32/DialogInternals.h"
-#include "platform/win32/DisplayBackend.h"
+#include "platform/win32/InstalledDisplay.h"
 #include "platform/win32/MessageBoxResponder.h"
 #include "platform/win32/WindowInternals.h"
 
@@ -47,9 +47,11 @@ int showOnScreen(DisplayBackend& backend, const char* text, const char* caption)
     FontMetrics metrics = backend.fontMetrics(boxFont, boxPointSize);
     int unitX = std::max(1, metrics.averageCharWidth);
     int unitY = std::max(1, metrics.height);
-    int textWidth = 0;
-    int textHeight = 0;
-    backend.textExtent(boxFont, boxPointSize, text, 60 * unitX, textWidth, textHeight);
+    // The box is sized to the text as the backend renders it.
+    TextImage image;
+    backend.renderText(boxFont, boxPointSize, 0, text, 60 * unitX, image);
+    int textWidth = image.width;
+    int textHeight = image.height;
     // Pixels to dialog units, rounded up so the text always fits.
     auto unitsX = [&](int pixels) { return static_cast<short>((pixels * 4 + unitX - 1) / unitX); };
     auto unitsY = [&](int pixels) { return static_cast<short>((pixels * 8 + unitY - 1) / unitY); };

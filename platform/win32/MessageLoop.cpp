@@ -1,9 +1,10 @@
 // Posting, sending and dispatching messages, the timers and the wait for the next message.
 
-#include "platform/win32/DisplayBackend.h"
+#include "platform/win32/InstalledDisplay.h"
 #include "platform/win32/TickClock.h"
 #include "platform/win32/WinBase.h"
 #include "platform/win32/WindowInternals.h"
+#include "platform/win32/WindowSystemEvents.h"
 
 namespace {
 DisplayBackend* installedBackend = nullptr;
@@ -21,10 +22,17 @@ bool nextMessage(MSG& msg, bool remove) {
     return remove && timerTable().takeDue(GetTickCount(), msg);
 }
 
+// Dialogs are painted before every wait, so a changed look shows before the thread sleeps.
+void waitForInput(DWORD timeoutMs) {
+    paintDialogs();
+    WindowSystemEvents events;
+    installedBackend->waitEvents(timeoutMs, events);
+}
+
 void waitForMessages() {
     DWORD wait = timerTable().untilNext(GetTickCount());
     if (installedBackend != nullptr) {
-        installedBackend->waitEvents(wait);
+        waitForInput(wait);
         return;
     }
     // Memory-only windows: nothing but a timer can ever bring a message.
@@ -62,7 +70,7 @@ BOOL GetMessageA(MSG* msg, HWND, UINT, UINT) {
         // Input outranks timers: a saver whose ticks take longer than their period must
         // still hear its keys, so the backend is asked before an overdue timer is taken.
         if (messageQueue().empty() && installedBackend != nullptr)
-            installedBackend->waitEvents(0);
+            waitForInput(0);
         if (nextMessage(*msg, true)) {
             if (msg->message == WM_KEYDOWN && msg->wParam == VK_SHIFT)
                 shiftDown = true;
@@ -78,7 +86,7 @@ BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT re
     if (msg == nullptr)
         return FALSE;
     if (installedBackend != nullptr)
-        installedBackend->waitEvents(0);
+        waitForInput(0);
     if (!nextMessage(*msg, (removeFlags & PM_REMOVE) != 0))
         return FALSE;
     (void)window;

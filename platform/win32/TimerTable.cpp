@@ -1,6 +1,6 @@
 #include "platform/win32/TimerTable.h"
 
-#include "platform/win32/DisplayBackend.h"
+#include "platform/frame/DisplayBackend.h"
 
 namespace {
 // How far past its due time a timer is; negative while it is still to come. The tick count

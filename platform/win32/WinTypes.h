@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/frame/WindowHandle.h"
+
 using BYTE = std::uint8_t;
 using WORD = std::uint16_t;
 using DWORD = std::uint32_t;
@@ -24,10 +26,8 @@ using LPSTR = char*;
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
 
-// Handles are opaque pointers to objects the window system owns.
-struct WindowObject;
+// Handles are opaque pointers to objects the window system owns (HWND is in WindowHandle.h).
 struct ModuleObject;
-using HWND = WindowObject*;
 using HINSTANCE = ModuleObject*;
 using HANDLE = void*;
 

@@ -13,8 +13,13 @@ TimerTable& timerTable();
 WindowObject* liveWindow(HWND handle);
 // The top-level window that holds a window (itself when it has no parent).
 WindowObject* topLevelOf(WindowObject* window);
-// Asks the backend to paint a window's top-level window again.
+// Gives a new top-level window its native side on the installed backend, if there is one, and
+// takes the client size the backend reports; false when the backend cannot show it.
+bool attachWindow(WindowObject* window);
+// Marks a window's top-level window to be painted again before the thread next waits.
 void invalidateWindow(WindowObject* window);
+// Paints every dialog whose look changed and hands its pixels to the backend.
+void paintDialogs();
 // Whether a Shift key is held, as of the last key message dispatched.
 bool shiftKeyDown();
 // Calls a window's procedure; the one way messages reach windows.

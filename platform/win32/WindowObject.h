@@ -1,14 +1,13 @@
 #pragma once
-// What a window handle points to: the window system's record of one window or control. The
-// display backends read it to paint dialogs and to size frames, and write to it too: when they
-// attach a top-level window they set its client size (width, height) and their own data (native),
-// and they clear native when they detach it. Everything else only the window system writes.
+// What a window handle points to: the window system's record of one window or control. Only the
+// window system reads or writes it; display backends know windows by their handles and report
+// sizes and input through WindowEvents.
 
 #include <string>
 #include <vector>
 
+#include "platform/frame/WindowPlacement.h"
 #include "platform/win32/WinUser.h"
-#include "platform/win32/WindowPlacement.h"
 
 enum class WindowKind {
     Plain,  // a window with a window procedure of its own (the saver window)
@@ -35,9 +34,11 @@ struct WindowObject {
     int width = 0;
     int height = 0;
 
-    // Top-level windows: where the window shows and the backend's own data for it.
+    // Top-level windows: where the window shows, whether the display backend gave it a native
+    // side, and (dialogs) whether its look changed since it was last painted.
     WindowPlacement placement;
-    void* native = nullptr;
+    bool attached = false;
+    bool needsPaint = false;
 
     // Controls.
     int rangeMin = 0;

@@ -1,6 +1,6 @@
 #include "platform/win32/WindowSystemPresenter.h"
 
-#include "platform/win32/DisplayBackend.h"
+#include "platform/win32/InstalledDisplay.h"
 #include "platform/win32/WindowInternals.h"
 
 bool WindowSystemPresenter::clientSize(HWND handle, int& width, int& height) {
@@ -18,7 +18,7 @@ bool WindowSystemPresenter::present(HWND handle, const FrameView& frame) {
         frame.width <= 0 || frame.height <= 0 || frame.pitch < frame.width)
         return false;
     DisplayBackend* backend = displayBackend();
-    if (backend == nullptr || window->native == nullptr)
+    if (backend == nullptr || !window->attached)
         return true; // a window in memory only: the frame is shown nowhere
-    return backend->present(*window, frame);
+    return backend->present(window, frame);
 }

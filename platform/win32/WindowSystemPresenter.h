@@ -2,7 +2,7 @@
 // The window system's presenter: devices reach its windows through it, and frames go on to
 // the display backend that shows the window.
 
-#include "platform/d3d9/WindowPresenter.h"
+#include "platform/frame/WindowPresenter.h"
 
 class WindowSystemPresenter : public WindowPresenter {
 public:

@@ -1,6 +1,10 @@
 // Creating, finding and destroying windows.
 
-#include "platform/win32/DisplayBackend.h"
+#include <cstdint>
+#include <vector>
+
+#include "platform/win32/DialogPainter.h"
+#include "platform/win32/InstalledDisplay.h"
 #include "platform/win32/WindowCreation.h"
 #include "platform/win32/WindowInternals.h"
 
@@ -31,8 +35,40 @@ WindowObject* topLevelOf(WindowObject* window) {
 
 void invalidateWindow(WindowObject* window) {
     WindowObject* top = topLevelOf(window);
-    if (top != nullptr && top->native != nullptr && displayBackend() != nullptr)
-        displayBackend()->invalidate(*top);
+    if (top != nullptr && top->attached)
+        top->needsPaint = true;
+}
+
+void paintDialogs() {
+    DisplayBackend* backend = displayBackend();
+    if (backend == nullptr)
+        return;
+    for (WindowObject* window : windowRegistry().live()) {
+        if (window->kind != WindowKind::Dialog || !window->attached || !window->needsPaint)
+            continue;
+        window->needsPaint = false;
+        if (window->width <= 0 || window->height <= 0)
+            continue;
+        std::vector<std::uint32_t> pixels;
+        DialogPainter(*backend).paint(*window, pixels);
+        backend->present(window,
+                         FrameView{pixels.data(), window->width, window->height, window->width});
+    }
+}
+
+bool attachWindow(WindowObject* window) {
+    DisplayBackend* backend = displayBackend();
+    if (backend == nullptr)
+        return true;
+    int width = window->width;
+    int height = window->height;
+    if (!backend->attach(window, window->placement, window->text.c_str(), width, height))
+        return false;
+    window->width = width;
+    window->height = height;
+    window->attached = true;
+    window->needsPaint = true;
+    return true;
 }
 
 HWND createTopLevelWindow(WNDPROC windowProc, const WindowPlacement& placement) {
@@ -43,8 +79,7 @@ HWND createTopLevelWindow(WNDPROC windowProc, const WindowPlacement& placement) 
     window->text = placement.title != nullptr ? placement.title : "";
     window->width = placement.width;
     window->height = placement.height;
-    DisplayBackend* backend = displayBackend();
-    if (backend != nullptr && !backend->attach(*window)) {
+    if (!attachWindow(window)) {
         windowRegistry().retire(window);
         return nullptr;
     }
@@ -71,8 +106,9 @@ BOOL DestroyWindow(HWND handle) {
         }
     }
     timerTable().killAll(window);
-    if (window->native != nullptr && displayBackend() != nullptr)
-        displayBackend()->detach(*window);
+    if (window->attached && displayBackend() != nullptr)
+        displayBackend()->detach(window);
+    window->attached = false;
     if (window->parent != nullptr && liveWindow(window->parent) != nullptr)
         std::erase(window->parent->children, window);
     windowRegistry().retire(window);

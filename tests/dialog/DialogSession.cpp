@@ -15,6 +15,7 @@
 #include "platform/win32/CommCtrl.h"
 #include "platform/win32/ControlGeometry.h"
 #include "platform/win32/DialogTemplate.h"
+#include "platform/win32/InstalledDisplay.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // themselves are only counted; any live window has the given client size. Devices present
 // through it while it lives.
 
-#include "platform/d3d9/WindowPresenter.h"
+#include "platform/frame/WindowPresenter.h"
 #include "platform/win32/ManualTickClock.h"
 #include "platform/win32/WinUser.h"
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/d3d9/WindowPresenter.h"
 #include "platform/d3d9/backend/RenderTargets.h"
 #include "platform/d3d9/backend/WorkerPool.h"
+#include "platform/frame/WindowPresenter.h"
 
 namespace d3d9sw {
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/d3d9/WindowPresenter.h"
+#include "platform/frame/WindowPresenter.h"
 
 class WindowFrameStore : public WindowPresenter {
 public:

@@ -5,6 +5,7 @@
 
 #include "platform/d3d9/Direct3DCreate9.h"
 #include "platform/display/HeadlessDisplay.h"
+#include "platform/win32/InstalledDisplay.h"
 #include "platform/win32/WindowCreation.h"
 #include "platform/win32/WindowSystemPresenter.h"
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/display/HeadlessDisplay.h"
+#include "platform/win32/InstalledDisplay.h"
 #include "platform/win32/ManualTickClock.h"
 #include "platform/win32/WindowCreation.h"
 #include "platform/win32/WindowObject.h"

@@ -10,6 +10,7 @@
 
 #include "platform/display/HeadlessDisplay.h"
 #include "platform/scrnsave/FpsOverlay.h"
+#include "platform/win32/InstalledDisplay.h"
 #include "platform/win32/ManualTickClock.h"
 #include "platform/win32/WindowCreation.h"
 #include "platform/win32/WindowSystemPresenter.h"

@@ -8,7 +8,6 @@
 
 #include "platform/display/HeadlessDisplay.h"
 #include "platform/scrnsave/FpsOverlay.h"
-#include "platform/scrnsave/ScreenSaverDisplay.h"
 #include "platform/scrnsave/ScreenSaverMain.h"
 #include "platform/win32/ManualTickClock.h"
 #include "platform/win32/TickClock.h"
@@ -25,7 +24,7 @@ int run(std::vector<const char*> args) {
     for (const char* a : args)
         argv.push_back(const_cast<char*>(a));
     argv.push_back(nullptr);
-    return screenSaverMain(static_cast<int>(args.size()), argv.data());
+    return screenSaverMain(static_cast<int>(args.size()), argv.data(), display);
 }
 
 class ScreenSaverMainTest : public ::testing::Test {
@@ -33,7 +32,6 @@ protected:
     void SetUp() override {
         unsetenv("XSCREENSAVER_WINDOW");
         display = &headless;
-        setScreenSaverDisplay(&headless);
         setTickClock(&clock);
         ticking = &clock;
         testSaverHooks = TestSaverHooks{};
@@ -41,7 +39,6 @@ protected:
         testSaverLog.clear();
     }
     void TearDown() override {
-        setScreenSaverDisplay(nullptr);
         setTickClock(nullptr);
         display = nullptr;
     }

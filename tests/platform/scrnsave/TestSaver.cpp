@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/d3d9/WindowPresenter.h"
+#include "platform/frame/WindowPresenter.h"
 #include "platform/scrnsave/ScrnSave.h"
 #include "platform/win32/CommCtrl.h"
 #include "platform/win32/DialogTemplate.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/win32/DisplayBackend.h"
+#include "platform/win32/InstalledDisplay.h"
 #include "platform/win32/ManualTickClock.h"
 #include "platform/win32/MessageBoxResponder.h"
 #include "platform/win32/TickClock.h"

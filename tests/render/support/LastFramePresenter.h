@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/d3d9/WindowPresenter.h"
+#include "platform/frame/WindowPresenter.h"
 
 // A window that keeps the last frame presented to it in memory, installed while it lives.
 class LastFramePresenter : public WindowPresenter {

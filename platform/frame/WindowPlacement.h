@@ -1,8 +1,6 @@
 #pragma once
 // Where a top-level window shows: what a display backend needs to give it a native side.
 
-#include "platform/win32/WinTypes.h"
-
 enum class PlacementKind {
     Dialog,     // a dialog or message box of the given size, centred
     FullScreen, // covers the screen (headless: a screen of the given size)

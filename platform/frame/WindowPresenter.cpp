@@ -1,4 +1,4 @@
-#include "platform/d3d9/WindowPresenter.h"
+#include "platform/frame/WindowPresenter.h"
 
 namespace {
 WindowPresenter* installedPresenter = nullptr;

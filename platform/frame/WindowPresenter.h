@@ -1,19 +1,10 @@
 #pragma once
-// How a device reaches the window it was created for. The window system installs its presenter
-// at start-up; tests install one that keeps frames in memory. The device never learns where the
-// pixels end up.
+// How a device reaches the window it was created for. The screen saver library installs the
+// window system's presenter at start-up; tests install one that keeps frames in memory. The
+// device never learns where the pixels end up.
 
-#include <cstdint>
-
-#include "platform/win32/WinTypes.h"
-
-// A finished frame: width x height pixels of 0x00RRGGBB, rows pitch pixels apart.
-struct FrameView {
-    const std::uint32_t* pixels;
-    int width;
-    int height;
-    int pitch;
-};
+#include "platform/frame/FrameView.h"
+#include "platform/frame/WindowHandle.h"
 
 class WindowPresenter {
 public:
