@@ -88,8 +88,7 @@ private:
 
 class Painter {
 public:
-    Painter(DisplayBackend& backend, const WindowObject& dialog,
-            std::vector<std::uint32_t>& pixels)
+    Painter(DisplayBackend& backend, const WindowObject& dialog, std::vector<std::uint32_t>& pixels)
         : backend(backend), dialog(dialog), pixels(pixels) {}
 
     void paintControl(const WindowObject& control) {
@@ -121,8 +120,8 @@ private:
             return;
         bool rendered = false;
         for (int shrink = 0; shrink <= 2; ++shrink) {
-            if (!backend.renderText(dialog.fontName.c_str(), dialog.pointSize, shrink,
-                                    text.c_str(), w, image))
+            if (!backend.renderText(dialog.fontName.c_str(), dialog.pointSize, shrink, text.c_str(),
+                                    w, image))
                 break;
             rendered = true;
             if (image.height <= h)

@@ -106,6 +106,8 @@ TEST(CommandLineTest, BadArgumentsAndHandlesAreErrors) {
         {"--window", "--root"},
         {"--folder"},
         {"--folder", ""},
+        {"--display"},
+        {"--display", ""},
         {"--record"},
         {"--record", ""},
         {"--frames", "10"},
@@ -161,6 +163,8 @@ TEST(CommandLineTest, HostFormsWithOneDashOrTwo) {
     EXPECT_TRUE(parse({"-fps", "/s"}).showFps);
     EXPECT_FALSE(parse({"/s"}).showFps);
     EXPECT_EQ(parse({"--folder", "~/saver", "/s"}).folder, "~/saver");
+    EXPECT_EQ(parse({"-display", "sdl", "/s"}).display, "sdl");
+    EXPECT_EQ(parse({"/s"}).display, "");
 }
 
 const ScreenSaverOption options[] = {

@@ -356,7 +356,14 @@ TEST_F(RecordTest, SaverThatStopsEarlyOrNeverPresentsFailsTheRecording) {
 // every display mode ends at once instead.
 TEST(NoDisplayTest, DisplayModesNameRecordAndExitOne) {
     const std::vector<std::vector<const char*>> modes = {
-        {"/s"}, {"/p", "0x1234"}, {"/c"}, {}, {"--window"}, {"--root"}, {"--window-id", "0x99"},
+        {"/s"},
+        {"/p", "0x1234"},
+        {"/c"},
+        {},
+        {"--window"},
+        {"--root"},
+        {"--window-id", "0x99"},
+        {"--display", "sdl", "/s"},
     };
     for (const auto& mode : modes) {
         EXPECT_EXIT(
@@ -371,6 +378,17 @@ TEST(NoDisplayTest, DisplayModesNameRecordAndExitOne) {
             "orbitalis: no display to show this mode \\(DISPLAY is not set\\); --record DIR")
             << (mode.empty() ? "(none)" : mode[0]);
     }
+}
+
+// A backend name that is not in the table is a bad command line, and the error lists the names
+// there are; it is checked before any display is opened.
+TEST(NoDisplayTest, UnknownDisplayBackendIsABadCommandLine) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run({"--display", "wayland", "/s"}), 2);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("orbitalis: no display backend named 'wayland' (there are: sdl)"),
+              std::string::npos)
+        << err;
 }
 
 // A display that is named but not there says so.
