@@ -10,7 +10,7 @@
 #include <time.h>
 #include <vector>
 
-#include "platform/d3d9/WindowPresenter.h"
+#include "platform/frame/WindowPresenter.h"
 #include "platform/scrnsave/FpsOverlay.h"
 
 namespace {
