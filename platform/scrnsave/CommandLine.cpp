@@ -133,6 +133,15 @@ private:
         return argv[++index];
     }
 
+    // An option's value that may not be empty, stored in target; what names what it needs.
+    void nonEmptyValue(const char* option, const char* what, std::string& target) {
+        const char* value = next(option);
+        if (value != nullptr && *value == '\0')
+            fail(std::string(option) + " needs " + what);
+        else if (value != nullptr)
+            target = value;
+    }
+
     void handleFor(const char* arg, const char* text, unsigned long& handle) {
         if (!parseWindowHandle(text, handle))
             fail(std::string("bad window handle '") + text + "' for " + arg);
@@ -187,24 +196,12 @@ private:
             if (value != nullptr)
                 handleFor(arg, value, line.window);
         } else if (name == "folder") {
-            const char* dir = next(arg);
-            if (dir != nullptr && *dir == '\0')
-                fail(std::string(arg) + " needs a folder");
-            else if (dir != nullptr)
-                line.folder = dir;
+            nonEmptyValue(arg, "a folder", line.folder);
         } else if (name == "display") {
-            const char* backend = next(arg);
-            if (backend != nullptr && *backend == '\0')
-                fail(std::string(arg) + " needs the name of a display backend");
-            else if (backend != nullptr)
-                line.display = backend;
+            nonEmptyValue(arg, "the name of a display backend", line.display);
         } else if (name == "record") {
             setMode(SaverMode::Record, arg);
-            const char* dir = next(arg);
-            if (dir != nullptr && *dir == '\0')
-                fail("--record needs a directory");
-            else if (dir != nullptr)
-                line.recordDir = dir;
+            nonEmptyValue(arg, "a directory", line.recordDir);
         } else if (name == "frames" || name == "every") {
             recordOption = "--" + name;
             const char* value = next(arg);
