@@ -7,12 +7,9 @@
 
 #include "platform/win32/DialogInternals.h"
 #include "platform/win32/InstalledDisplay.h"
-#include "platform/win32/MessageBoxResponder.h"
 #include "platform/win32/WindowInternals.h"
 
 namespace {
-MessageBoxResponder* installedResponder = nullptr;
-
 constexpr const char* boxFont = "MS Sans Serif";
 constexpr int boxPointSize = 8;
 
@@ -24,23 +21,6 @@ INT_PTR CALLBACK messageBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM) {
         return TRUE;
     }
     return FALSE;
-}
-
-int answerWithResponder(HWND owner, const char* text, const char* caption, UINT type) {
-    MessageBoxResponder* responder = installedResponder;
-    responder->opened(owner, text, caption, type);
-    for (;;) {
-        int answer = responder->answer();
-        if (answer != 0)
-            return answer;
-        MSG msg{};
-        if (GetMessageA(&msg, nullptr, 0, 0) == FALSE) {
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            return IDOK;
-        }
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
 }
 
 int showOnScreen(DisplayBackend& backend, const char* text, const char* caption) {
@@ -78,15 +58,11 @@ int showOnScreen(DisplayBackend& backend, const char* text, const char* caption)
 }
 } // namespace
 
-void setMessageBoxResponder(MessageBoxResponder* responder) {
-    installedResponder = responder;
-}
-
-int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+// Every box has one OK button and no icon, whatever type asks for: the program's boxes only
+// report errors.
+int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT) {
     const char* shownText = text != nullptr ? text : "";
     const char* shownCaption = caption != nullptr ? caption : "Error";
-    if (installedResponder != nullptr)
-        return answerWithResponder(owner, shownText, shownCaption, type);
     DisplayBackend* backend = displayBackend();
     if (backend == nullptr || !backend->showsWindows()) {
         std::fprintf(stderr, "%s: %s\n", shownCaption, shownText);

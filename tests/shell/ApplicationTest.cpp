@@ -17,8 +17,8 @@
 #include "shell/Application.h"
 #include "shell/diagnostics/WinClass.h"
 #include "simulation/PlanetSystem.h"
-#include "tests/shell/BoxRecorder.h"
 #include "tests/shell/PacedPresenter.h"
+#include "tests/support/BoxAnsweringDisplay.h"
 #include "tests/support/ScopedWorkingDirectory.h"
 #include "tests/support/TraceRecorder.h"
 
@@ -81,7 +81,7 @@ protected:
     ScopedWorkingDirectory directory;
     ManualTickClock clock;
     PacedPresenter presenter{clock};
-    BoxRecorder boxes;
+    BoxAnsweringDisplay boxes;
     TraceRecorder traces;
     HWND window = nullptr;
     WinClass* wrapper = nullptr;

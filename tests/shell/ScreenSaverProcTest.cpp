@@ -21,8 +21,8 @@
 #include "shell/ShellState.h"
 #include "shell/diagnostics/WinClass.h"
 #include "simulation/PlanetSystem.h"
-#include "tests/shell/BoxRecorder.h"
 #include "tests/shell/PacedPresenter.h"
+#include "tests/support/BoxAnsweringDisplay.h"
 #include "tests/support/ScopedWorkingDirectory.h"
 #include "tests/support/TraceRecorder.h"
 
@@ -85,7 +85,7 @@ protected:
     ScopedWorkingDirectory directory;
     ManualTickClock clock{5000};
     PacedPresenter presenter{clock};
-    BoxRecorder boxes;
+    BoxAnsweringDisplay boxes;
     TraceRecorder traces;
     HWND window = nullptr;
 };
@@ -282,9 +282,9 @@ TEST_F(ScreenSaverProcTest, ATickArrivingWhileItsErrorBoxIsOpenIsSkipped) {
     create();
     boxes.texts.clear();
 
-    // The first tick's box stays open for four messages: the timer's next ticks reach the
+    // The first tick's box stays open for five timer periods: the timer's next ticks reach the
     // window from inside it.
-    boxes.holdNextOpenFor = 4;
+    boxes.holdNextOpenForMs = 5 * 33;
     const DWORD start = clock.now();
     MSG msg{};
     int dispatched = 0;

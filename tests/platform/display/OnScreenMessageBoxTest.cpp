@@ -1,62 +1,71 @@
 // The message box as a display that shows windows builds it: a dialog with the text and an OK
-// button, which keeps the thread's timers ticking until it is answered from the keyboard.
+// button, which keeps the thread's timers ticking until it is answered from the keyboard, and
+// which a quit message inside it closes on its way to the loop outside.
 
 #include <gtest/gtest.h>
 #include <string>
 
-#include "platform/display/HeadlessDisplay.h"
-#include "platform/win32/InstalledDisplay.h"
 #include "platform/win32/ManualTickClock.h"
 #include "platform/win32/WindowCreation.h"
-#include "platform/win32/WindowObject.h"
+#include "tests/support/BoxAnsweringDisplay.h"
 
 namespace {
-// The headless display, but one that claims a user sees its windows.
-class WatchedDisplay : public HeadlessDisplay {
-public:
-    bool showsWindows() const override { return true; }
-};
-
-WatchedDisplay* display = nullptr;
+BoxAnsweringDisplay* display = nullptr;
 int ticksInsideBox = 0;
-std::string boxCaption;
-std::string boxText;
-bool inBox = false;
+bool quitInsideBox = false;
 
 LRESULT CALLBACK tickingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != WM_TIMER)
         return DefWindowProcA(window, message, wParam, lParam);
-    if (inBox) {
-        WindowObject* box = display->newestWindow();
-        if (++ticksInsideBox == 1 && box != nullptr && box->kind == WindowKind::Dialog) {
-            boxCaption = box->text;
-            boxText = box->children.empty() ? "" : box->children.front()->text;
-        }
-        if (ticksInsideBox == 3)
-            display->input().key(box, VK_RETURN);
+    if (display->boxOpen()) {
+        ++ticksInsideBox;
+        if (quitInsideBox)
+            PostQuitMessage(4);
     }
     return 0;
 }
 
-TEST(OnScreenMessageBoxTest, BoxIsADialogThatKeepsTicksComingAndClosesOnEnter) {
-    WatchedDisplay watched;
+class OnScreenMessageBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        display = &answering;
+        ticksInsideBox = 0;
+        quitInsideBox = false;
+        setTickClock(&clock);
+        window = createTopLevelWindow(tickingProc, {PlacementKind::Windowed, 0, 100, 100, ""});
+        ASSERT_NE(window, nullptr);
+        SetTimer(window, 1, 33, nullptr);
+    }
+    void TearDown() override {
+        DestroyWindow(window);
+        MSG msg{};
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) != FALSE) {
+        }
+        setTickClock(nullptr);
+        display = nullptr;
+    }
+    BoxAnsweringDisplay answering;
     ManualTickClock clock;
-    display = &watched;
-    setDisplayBackend(&watched);
-    setTickClock(&clock);
-    HWND window = createTopLevelWindow(tickingProc, {PlacementKind::Windowed, 0, 100, 100, ""});
-    ASSERT_NE(window, nullptr);
-    SetTimer(window, 1, 33, nullptr);
-    inBox = true;
+    HWND window = nullptr;
+};
+
+TEST_F(OnScreenMessageBoxTest, BoxIsADialogThatKeepsTicksComingAndClosesOnEnter) {
+    answering.holdNextOpenForMs = 100;
     EXPECT_EQ(MessageBoxA(nullptr, "Direct 3D was not initialized", "Error Occurred", MB_OK), IDOK);
-    inBox = false;
     EXPECT_GE(ticksInsideBox, 3);
-    EXPECT_EQ(boxCaption, "Error Occurred");
-    EXPECT_EQ(boxText, "Direct 3D was not initialized");
-    EXPECT_EQ(watched.newestWindow(), window); // the box is gone
-    DestroyWindow(window);
-    setTickClock(nullptr);
-    setDisplayBackend(nullptr);
-    display = nullptr;
+    EXPECT_EQ(answering.captions, std::vector<std::string>{"Error Occurred"});
+    EXPECT_EQ(answering.texts, std::vector<std::string>{"Direct 3D was not initialized"});
+    EXPECT_EQ(answering.newestWindow(), window); // the box is gone
+}
+
+TEST_F(OnScreenMessageBoxTest, QuitInsideTheBoxClosesItAndReachesTheOuterLoop) {
+    answering.holdNextOpenForMs = 100000; // only the quit message can close it
+    quitInsideBox = true;
+    // The box was not answered: it returns what a modal dialog ended by a quit message does (0).
+    EXPECT_EQ(MessageBoxA(nullptr, "x", "y", MB_OK), 0);
+    EXPECT_EQ(answering.newestWindow(), window);
+    MSG msg{};
+    EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), FALSE);
+    EXPECT_EQ(msg.wParam, 4u);
 }
 } // namespace

@@ -6,7 +6,6 @@
 
 #include "platform/win32/InstalledDisplay.h"
 #include "platform/win32/ManualTickClock.h"
-#include "platform/win32/MessageBoxResponder.h"
 #include "platform/win32/TickClock.h"
 #include "platform/win32/WinUser.h"
 
@@ -20,7 +19,6 @@ protected:
         drain();
         setTickClock(nullptr);
         setDisplayBackend(nullptr);
-        setMessageBoxResponder(nullptr);
     }
     static void drain() {
         MSG msg{};
