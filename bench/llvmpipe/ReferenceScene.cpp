@@ -14,13 +14,15 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <thread>
 #include <vector>
+
+#include "bench/support/SyntheticScene.h"
 
 namespace {
 
@@ -28,9 +30,7 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 1024;
 constexpr int kMaxLights = 128;
 
-struct Vertex {
-    float x, y, z, nx, ny, nz;
-};
+using synthetic::Vertex;
 
 struct Body {
     float x, y, z, r, g, b;
@@ -122,69 +122,6 @@ GLuint compile(GLenum kind, const char* source) {
         std::exit(1);
     }
     return shader;
-}
-
-void cube(float edge, const Body& b, std::vector<Vertex>& out) {
-    const float h = edge / 2;
-    const float lo[3] = {b.x - h, b.y - h, b.z - h}, hi[3] = {b.x + h, b.y + h, b.z + h};
-    auto corner = [&](int i) {
-        const bool x = i == 2 || i == 3 || i == 6 || i == 7;
-        const bool y = i >= 4;
-        const bool z = i == 1 || i == 2 || i == 5 || i == 6;
-        return Vertex{x ? hi[0] : lo[0], y ? hi[1] : lo[1], z ? hi[2] : lo[2], 0, 0, 0};
-    };
-    const int order[12][3] = {{1, 0, 2}, {3, 2, 0}, {2, 3, 6}, {7, 6, 3}, {5, 1, 6}, {2, 6, 1},
-                              {7, 3, 4}, {0, 4, 3}, {0, 1, 4}, {5, 4, 1}, {6, 7, 5}, {4, 5, 7}};
-    for (const auto& t : order) {
-        Vertex v[3] = {corner(t[0]), corner(t[1]), corner(t[2])};
-        const float e1[3] = {v[1].x - v[0].x, v[1].y - v[0].y, v[1].z - v[0].z};
-        const float e2[3] = {v[2].x - v[0].x, v[2].y - v[0].y, v[2].z - v[0].z};
-        for (Vertex& p : v) {
-            p.nx = e1[1] * e2[2] - e1[2] * e2[1];
-            p.ny = e1[2] * e2[0] - e1[0] * e2[2];
-            p.nz = e1[0] * e2[1] - e1[1] * e2[0];
-            out.push_back(p);
-        }
-    }
-}
-
-void pathPoint(const Body& body, int t, float p[3]) {
-    const float radius = std::sqrt(body.x * body.x + body.z * body.z) + 0.01f;
-    const float angle = std::atan2(body.z, body.x) - 0.1f * float(t) / radius;
-    p[0] = radius * std::cos(angle);
-    p[1] = body.y - 0.01f * float(t);
-    p[2] = radius * std::sin(angle);
-}
-
-void trail(const Body& body, std::vector<Vertex>& out) {
-    const float w = 0.1f;
-    for (int k = 0; k < 50; ++k) {
-        float a[3], b[3];
-        pathPoint(body, k + 1, a);
-        pathPoint(body, k, b);
-        const Vertex oldLo{a[0] - w, a[1] - w, a[2] - w, 0, 0, 0};
-        const Vertex oldHi{a[0] + w, a[1] + w, a[2] + w, 0, 0, 0};
-        const Vertex newLo{b[0] - w, b[1] - w, b[2] - w, 0, 0, 0};
-        const Vertex newHi{b[0] + w, b[1] + w, b[2] + w, 0, 0, 0};
-        for (const Vertex& v :
-             {oldLo, newHi, newLo, oldLo, oldHi, newHi, oldLo, newLo, newHi, oldLo, newHi, oldHi}) {
-            out.push_back(v);
-        }
-    }
-}
-
-void particles(const Body& body, std::mt19937& random, std::vector<Vertex>& out) {
-    std::uniform_real_distribution<float> unit(-0.5f, 0.5f);
-    for (int step = 0; step < 100; ++step) {
-        for (int i = 0; i < 25; ++i) {
-            const bool newest = i < 5;
-            const float spread = newest ? 0.3f : 1.0f;
-            float p[3];
-            pathPoint(body, (step / 2) + (newest ? 0 : 5), p);
-            out.push_back({p[0] + spread * unit(random), p[1] + spread * unit(random),
-                           p[2] + spread * unit(random), 0, 0, 0});
-        }
-    }
 }
 
 // Column-major matrices as GL takes them.
@@ -287,34 +224,16 @@ int main(int argc, char** argv) {
     p_glEnableVertexAttribArray(GLuint(position));
     p_glEnableVertexAttribArray(GLuint(normal));
 
-    std::mt19937 random(1234);
-    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
-    std::uniform_real_distribution<float> colour(0.0f, 1.0f);
     std::vector<Body> bodies;
-    for (int i = 0; i < bodyCount && i < kMaxLights; ++i) {
-        Body body{0, 0, 0, 1.0f, 1.0f, 0.8f, {}, {}};
-        while (i > 0) {
-            body.x = 10 * unit(random);
-            body.y = 10 * unit(random);
-            body.z = 10 * unit(random);
-            const float d = std::sqrt(body.x * body.x + body.y * body.y + body.z * body.z);
-            if (d >= 1.0f && d <= 10.0f) {
-                body.r = colour(random);
-                body.g = colour(random);
-                body.b = colour(random);
-                break;
-            }
-        }
-        std::vector<Vertex> parts[3];
-        cube(i == 0 ? 0.5f : 0.1f + 0.4f * colour(random), body, parts[0]);
-        trail(body, parts[1]);
-        particles(body, random, parts[2]);
+    for (const synthetic::Body& place : synthetic::makeBodies(std::min(bodyCount, kMaxLights))) {
+        Body body{place.x, place.y, place.z, place.r, place.g, place.b, {}, {}};
+        const std::vector<Vertex>* parts[3] = {&place.cube, &place.trail, &place.particles};
         p_glGenBuffers(3, body.buffers);
         for (int k = 0; k < 3; ++k) {
             p_glBindBuffer(GL_ARRAY_BUFFER, body.buffers[k]);
-            p_glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(parts[k].size() * sizeof(Vertex)),
-                           parts[k].data(), GL_STATIC_DRAW);
-            body.counts[k] = GLsizei(parts[k].size());
+            p_glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(parts[k]->size() * sizeof(Vertex)),
+                           parts[k]->data(), GL_STATIC_DRAW);
+            body.counts[k] = GLsizei(parts[k]->size());
         }
         bodies.push_back(body);
     }
