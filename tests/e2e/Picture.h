@@ -21,8 +21,6 @@ public:
     }
 
 private:
-    bool readXwd(const std::vector<unsigned char>& data);
-
     std::vector<std::uint32_t> pixels;
     int w = 0;
     int h = 0;
