@@ -12,6 +12,7 @@
 
 #include "platform/display/ForeignWindow.h"
 #include "platform/display/SdlFonts.h"
+#include "platform/display/SdlInputMessage.h"
 #include "platform/display/XConnectionWatch.h"
 #include "platform/display/XDisplayProbe.h"
 #include "platform/win32/WinUser.h"
@@ -25,74 +26,6 @@ struct NativeWindow {
     bool hadFocus;
 };
 
-WPARAM virtualKey(SDL_Keycode key) {
-    if (key >= SDLK_a && key <= SDLK_z)
-        return static_cast<WPARAM>('A' + (key - SDLK_a));
-    if (key >= SDLK_0 && key <= SDLK_9)
-        return static_cast<WPARAM>(key);
-    if (key >= SDLK_F1 && key <= SDLK_F12)
-        return VK_F1 + static_cast<WPARAM>(key - SDLK_F1);
-    switch (key) {
-    case SDLK_TAB:
-        return VK_TAB;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-        return VK_RETURN;
-    case SDLK_ESCAPE:
-        return VK_ESCAPE;
-    case SDLK_SPACE:
-        return VK_SPACE;
-    case SDLK_BACKSPACE:
-        return VK_BACK;
-    case SDLK_LSHIFT:
-    case SDLK_RSHIFT:
-        return VK_SHIFT;
-    case SDLK_LCTRL:
-    case SDLK_RCTRL:
-        return VK_CONTROL;
-    case SDLK_LALT:
-    case SDLK_RALT:
-        return VK_MENU;
-    case SDLK_PAGEUP:
-        return VK_PRIOR;
-    case SDLK_PAGEDOWN:
-        return VK_NEXT;
-    case SDLK_HOME:
-        return VK_HOME;
-    case SDLK_END:
-        return VK_END;
-    case SDLK_LEFT:
-        return VK_LEFT;
-    case SDLK_RIGHT:
-        return VK_RIGHT;
-    case SDLK_UP:
-        return VK_UP;
-    case SDLK_DOWN:
-        return VK_DOWN;
-    default:
-        return VK_OEM_OTHER;
-    }
-}
-
-UINT buttonMessage(Uint8 button, bool down) {
-    UINT base = button == SDL_BUTTON_RIGHT    ? WM_RBUTTONDOWN
-                : button == SDL_BUTTON_MIDDLE ? WM_MBUTTONDOWN
-                                              : WM_LBUTTONDOWN;
-    return down ? base : base + 1;
-}
-
-LPARAM point(int x, int y) {
-    return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
-}
-
-// The wheel's turn in the platform's units, up positive, in the high word.
-WPARAM wheelTurn(const SDL_MouseWheelEvent& wheel) {
-    float turn = wheel.preciseY;
-    if (wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
-        turn = -turn;
-    auto delta = static_cast<std::int16_t>(std::clamp(turn * WHEEL_DELTA, -32768.0f, 32767.0f));
-    return MAKEWPARAM(0, static_cast<WORD>(delta));
-}
 } // namespace
 
 struct SdlDisplay::State {
@@ -322,35 +255,14 @@ int SdlDisplay::firstEvent(SDL_Event& event, std::uint32_t timeoutMs) {
 }
 
 bool SdlDisplay::translate(const SDL_Event& event, WindowEvents& events) {
-    switch (event.type) {
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        return post(events, event.key.windowID, event.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP,
-                    virtualKey(event.key.keysym.sym), 0);
-    case SDL_MOUSEMOTION:
-        return post(events, event.motion.windowID, WM_MOUSEMOVE,
-                    (event.motion.state & SDL_BUTTON_LMASK) != 0 ? MK_LBUTTON : 0,
-                    point(event.motion.x, event.motion.y));
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        return post(events, event.button.windowID,
-                    buttonMessage(event.button.button, event.type == SDL_MOUSEBUTTONDOWN),
-                    event.type == SDL_MOUSEBUTTONDOWN ? MK_LBUTTON : 0,
-                    point(event.button.x, event.button.y));
-    case SDL_MOUSEWHEEL:
-        return post(events, event.wheel.windowID, WM_MOUSEWHEEL, wheelTurn(event.wheel),
-                    point(event.wheel.mouseX, event.wheel.mouseY));
-    case SDL_WINDOWEVENT:
+    if (event.type == SDL_WINDOWEVENT)
         return windowEvent(event.window, events);
-    default:
+    SdlInputMessage input{};
+    if (!sdlInputMessage(event, input))
         return false;
-    }
-}
-
-bool SdlDisplay::post(WindowEvents& events, Uint32 windowId, UINT message, WPARAM wParam,
-                      LPARAM lParam) {
-    NativeWindow* native = state->byId(windowId);
-    return native != nullptr && events.post(native->window, message, wParam, lParam);
+    NativeWindow* native = state->byId(input.windowId);
+    return native != nullptr &&
+           events.post(native->window, input.message, input.wParam, input.lParam);
 }
 
 bool SdlDisplay::windowEvent(const SDL_WindowEvent& event, WindowEvents& events) {
@@ -383,36 +295,5 @@ FontMetrics SdlDisplay::fontMetrics(const char* fontName, int pointSize) {
 
 bool SdlDisplay::renderText(const char* fontName, int pointSize, int shrink, const char* text,
                             int wrapWidth, TextImage& image) {
-    TTF_Font* font = state->fonts->font(fontName, pointSize, shrink);
-    if (font == nullptr)
-        return false;
-    if (text == nullptr || *text == '\0') {
-        image = TextImage{};
-        return true;
-    }
-    SDL_Surface* rendered = TTF_RenderText_Blended_Wrapped(
-        font, text, SDL_Color{0, 0, 0, 255}, static_cast<Uint32>(std::max(wrapWidth, 1)));
-    if (rendered == nullptr)
-        return false;
-    // The glyphs' alpha is the coverage the painter needs.
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(rendered);
-    if (argb == nullptr)
-        return false;
-    image.width = argb->w;
-    image.height = argb->h;
-    image.coverage.resize(static_cast<std::size_t>(argb->w) * argb->h);
-    if (SDL_MUSTLOCK(argb))
-        SDL_LockSurface(argb);
-    for (int y = 0; y < argb->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(
-            static_cast<const Uint8*>(argb->pixels) + static_cast<std::ptrdiff_t>(y) * argb->pitch);
-        for (int x = 0; x < argb->w; ++x)
-            image.coverage[static_cast<std::size_t>(y) * argb->w + x] =
-                static_cast<std::uint8_t>(row[x] >> 24);
-    }
-    if (SDL_MUSTLOCK(argb))
-        SDL_UnlockSurface(argb);
-    SDL_FreeSurface(argb);
-    return true;
+    return state->fonts->render(fontName, pointSize, shrink, text, wrapWidth, image);
 }

@@ -36,8 +36,6 @@ private:
     static int firstEvent(SDL_Event& event, std::uint32_t timeoutMs);
     // Tells events what one SDL event means; true when it told something.
     bool translate(const SDL_Event& event, WindowEvents& events);
-    bool post(WindowEvents& events, std::uint32_t windowId, UINT message, WPARAM wParam,
-              LPARAM lParam);
     bool windowEvent(const SDL_WindowEvent& event, WindowEvents& events);
 
     struct State;

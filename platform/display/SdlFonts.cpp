@@ -1,5 +1,6 @@
 #include "platform/display/SdlFonts.h"
 
+#include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 #include <algorithm>
 #include <fontconfig/fontconfig.h>
@@ -77,4 +78,40 @@ FontMetrics SdlFonts::metrics(const char* name, int pointSize) {
             return entry.metrics;
     }
     return FontMetrics{6, 13};
+}
+
+bool SdlFonts::render(const char* name, int pointSize, int shrink, const char* text, int wrapWidth,
+                      TextImage& image) {
+    TTF_Font* opened = font(name, pointSize, shrink);
+    if (opened == nullptr)
+        return false;
+    if (text == nullptr || *text == '\0') {
+        image = TextImage{};
+        return true;
+    }
+    SDL_Surface* rendered = TTF_RenderText_Blended_Wrapped(
+        opened, text, SDL_Color{0, 0, 0, 255}, static_cast<Uint32>(std::max(wrapWidth, 1)));
+    if (rendered == nullptr)
+        return false;
+    // The glyphs' alpha is the coverage the painter needs.
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(rendered);
+    if (argb == nullptr)
+        return false;
+    image.width = argb->w;
+    image.height = argb->h;
+    image.coverage.resize(static_cast<std::size_t>(argb->w) * argb->h);
+    if (SDL_MUSTLOCK(argb))
+        SDL_LockSurface(argb);
+    for (int y = 0; y < argb->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(argb->pixels) + static_cast<std::ptrdiff_t>(y) * argb->pitch);
+        for (int x = 0; x < argb->w; ++x)
+            image.coverage[static_cast<std::size_t>(y) * argb->w + x] =
+                static_cast<std::uint8_t>(row[x] >> 24);
+    }
+    if (SDL_MUSTLOCK(argb))
+        SDL_UnlockSurface(argb);
+    SDL_FreeSurface(argb);
+    return true;
 }

@@ -23,6 +23,10 @@ public:
     TTF_Font* font(const char* name, int pointSize, int shrink = 0);
     // The dialog base units of the font: average character width and height.
     FontMetrics metrics(const char* name, int pointSize);
+    // The text in black, wrapped to wrapWidth, as coverage; false, image untouched, without a
+    // font or when SDL_ttf cannot render it.
+    bool render(const char* name, int pointSize, int shrink, const char* text, int wrapWidth,
+                TextImage& image);
 
 private:
     struct Entry {
