@@ -2,6 +2,7 @@
 
 #include "platform/win32/WinBase.h"
 #include "platform/win32/WindowCreation.h"
+#include "platform/win32/WindowSystemEvents.h"
 #include "tests/platform/win32/WindowSystemFixture.h"
 
 namespace {
@@ -175,5 +176,31 @@ TEST_F(MessagesTest, TimerWithProcedureCallsItInsteadOfTheWindow) {
     MSG late{window, WM_TIMER, 2, reinterpret_cast<LPARAM>(countingTimerProc), 0, {0, 0}};
     DispatchMessageA(&late);
     EXPECT_EQ(timerProcCalls, 2);
+}
+
+// What a display backend reports reaches the window as the platform's messages, and nothing
+// reaches a window that is gone.
+TEST_F(MessagesTest, BackendEventsResizeAndPostToLiveWindowsOnly) {
+    WindowSystemEvents events;
+    events.resized(window, 300, 200);
+    RECT client{};
+    ASSERT_EQ(GetClientRect(window, &client), TRUE);
+    EXPECT_EQ(client.right, 300);
+    EXPECT_EQ(client.bottom, 200);
+    MSG msg{};
+    ASSERT_EQ(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE), TRUE);
+    EXPECT_EQ(msg.hwnd, window);
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_SIZE));
+    EXPECT_EQ(msg.lParam, MAKELPARAM(300, 200));
+
+    EXPECT_TRUE(events.post(window, WM_KEYDOWN, VK_ESCAPE, 0));
+    EXPECT_FALSE(events.post(nullptr, WM_KEYDOWN, VK_ESCAPE, 0));
+    HWND gone = createTopLevelWindow(recordingProc, {PlacementKind::Windowed, 0, 8, 8, "g"});
+    DestroyWindow(gone);
+    EXPECT_FALSE(events.post(gone, WM_KEYDOWN, VK_ESCAPE, 0));
+    events.resized(gone, 10, 10); // ignored, and no message for it
+    ASSERT_EQ(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE), TRUE);
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_KEYDOWN));
+    EXPECT_EQ(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE), FALSE);
 }
 } // namespace
