@@ -314,7 +314,12 @@ HRESULT SoftwareDevice::Present(const RECT* pSourceRect, const RECT* pDestRect,
         return D3D_OK; // a window without client area shows nothing
     }
     FrameView frame{};
-    if (!scaler.scale(colorTarget(), clientWidth, clientHeight, renderer.workers(), frame)) {
+    const ColorTarget back = colorTarget();
+    if (!scaler.scale(back, clientWidth, clientHeight, renderer.workers(), frame)) {
+        return E_OUTOFMEMORY;
+    }
+    const bool exact = clientWidth == back.width && clientHeight == back.height;
+    if (!changes.describe(back, exact, this, frame)) {
         return E_OUTOFMEMORY;
     }
     return presenter->present(target, frame) ? D3D_OK : D3DERR_INVALIDCALL;

@@ -13,6 +13,7 @@
 #include "platform/d3d9/IDirect3D9.h"
 #include "platform/d3d9/IDirect3DDevice9.h"
 #include "platform/d3d9/RefCounted.h"
+#include "platform/d3d9/backend/ChangedRegion.h"
 #include "platform/d3d9/backend/DrawState.h"
 #include "platform/d3d9/backend/FrameRenderer.h"
 #include "platform/d3d9/backend/LightRecord.h"
@@ -112,6 +113,7 @@ private:
     FrameRenderer renderer;
     std::uint64_t generation = 1;
     PresentScaler scaler;
+    ChangedRegion changes;
 };
 
 } // namespace d3d9sw

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "platform/display/ForeignWindow.h"
@@ -24,7 +25,33 @@ struct NativeWindow {
     bool foreign;
     bool fullScreen;
     bool hadFocus;
+    // The frame the window surface and the screen hold, for a frame that follows it to update
+    // only what changed; null source: unknown (nothing shown yet, exposed, or another size).
+    const void* shownSource = nullptr;
+    std::uint64_t shownSerial = 0;
+    SDL_Surface* shownSurface = nullptr;
+    std::vector<SDL_Rect> updates; // room for the rectangles of one frame
 };
+
+// Copies the rows [top, bottom) of columns [left, right) of frame to surface.
+void copyPixels(const FrameView& frame, SDL_Surface* surface, int left, int top, int right,
+                int bottom) {
+    auto* target = static_cast<Uint8*>(surface->pixels);
+    const int width = right - left;
+    if (surface->format->format == SDL_PIXELFORMAT_RGB888) {
+        for (int y = top; y < bottom; ++y)
+            std::memcpy(target + static_cast<std::ptrdiff_t>(y) * surface->pitch + left * 4,
+                        frame.pixels + static_cast<std::ptrdiff_t>(y) * frame.pitch + left,
+                        static_cast<std::size_t>(width) * 4);
+    } else {
+        SDL_ConvertPixels(width, bottom - top, SDL_PIXELFORMAT_RGB888,
+                          frame.pixels + static_cast<std::ptrdiff_t>(top) * frame.pitch + left,
+                          frame.pitch * 4, surface->format->format,
+                          target + static_cast<std::ptrdiff_t>(top) * surface->pitch +
+                              left * surface->format->BytesPerPixel,
+                          surface->pitch);
+    }
+}
 
 } // namespace
 
@@ -171,7 +198,8 @@ bool SdlDisplay::attach(HWND window, const WindowPlacement& place, const char* t
             state->x11 = info.info.x11.display;
     }
     bool fullScreen = place.kind == PlacementKind::FullScreen;
-    state->windows.push_back(new NativeWindow{sdl, window, foreign, fullScreen, false});
+    state->windows.push_back(
+        new NativeWindow{sdl, window, foreign, fullScreen, false, nullptr, 0, nullptr, {}});
     return true;
 }
 
@@ -206,27 +234,60 @@ bool SdlDisplay::present(HWND window, const FrameView& frame) {
     if (native == nullptr)
         return false;
     SDL_Surface* surface = SDL_GetWindowSurface(native->sdl);
-    if (surface == nullptr)
+    if (surface == nullptr) {
+        native->shownSource = nullptr;
         return false;
-    int width = std::min(frame.width, surface->w);
-    int height = std::min(frame.height, surface->h);
+    }
+    // The surface keeps its pixels between updates, and the screen what it was last sent,
+    // until the window is resized (a new surface) or exposed (shownSource forgotten).
+    const bool sameSize = frame.width == surface->w && frame.height == surface->h;
+    if (surface != native->shownSurface) {
+        // A frame names at most a rectangle a row; one that names more is copied whole.
+        try {
+            native->updates.resize(static_cast<std::size_t>(surface->h));
+        } catch (const std::bad_alloc&) {
+            native->shownSource = nullptr;
+            return false;
+        }
+    }
+    const bool follows = frame.changed != nullptr && frame.source != nullptr && sameSize &&
+                         frame.source == native->shownSource &&
+                         frame.serial == native->shownSerial + 1 &&
+                         surface == native->shownSurface &&
+                         static_cast<std::size_t>(frame.changedCount) <= native->updates.size();
     if (SDL_MUSTLOCK(surface))
         SDL_LockSurface(surface);
-    auto* target = static_cast<Uint8*>(surface->pixels);
-    if (width < surface->w || height < surface->h)
-        SDL_FillRect(surface, nullptr, 0);
-    if (surface->format->format == SDL_PIXELFORMAT_RGB888) {
-        for (int y = 0; y < height; ++y)
-            std::memcpy(target + static_cast<std::ptrdiff_t>(y) * surface->pitch,
-                        frame.pixels + static_cast<std::ptrdiff_t>(y) * frame.pitch,
-                        static_cast<std::size_t>(width) * 4);
+    int count = 0;
+    if (follows) {
+        for (int i = 0; i < frame.changedCount; ++i) {
+            const FrameRect& r = frame.changed[i];
+            const int left = std::max(r.left, 0);
+            const int top = std::max(r.top, 0);
+            const int right = std::min(r.right, frame.width);
+            const int bottom = std::min(r.bottom, frame.height);
+            if (left >= right || top >= bottom)
+                continue;
+            copyPixels(frame, surface, left, top, right, bottom);
+            native->updates[static_cast<std::size_t>(count++)] =
+                SDL_Rect{left, top, right - left, bottom - top};
+        }
     } else {
-        SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, frame.pixels, frame.pitch * 4,
-                          surface->format->format, target, surface->pitch);
+        int width = std::min(frame.width, surface->w);
+        int height = std::min(frame.height, surface->h);
+        if (width < surface->w || height < surface->h)
+            SDL_FillRect(surface, nullptr, 0);
+        copyPixels(frame, surface, 0, 0, width, height);
     }
     if (SDL_MUSTLOCK(surface))
         SDL_UnlockSurface(surface);
-    return SDL_UpdateWindowSurface(native->sdl) == 0;
+    const bool shown =
+        follows ? SDL_UpdateWindowSurfaceRects(native->sdl, native->updates.data(), count) == 0
+                : SDL_UpdateWindowSurface(native->sdl) == 0;
+    // A frame of another size than the window is not what a frame of the window's size follows.
+    native->shownSource = shown && sameSize ? frame.source : nullptr;
+    native->shownSerial = frame.serial;
+    native->shownSurface = surface;
+    return shown;
 }
 
 bool SdlDisplay::waitEvents(std::uint32_t timeoutMs, WindowEvents& events) {
@@ -273,9 +334,11 @@ bool SdlDisplay::windowEvent(const SDL_WindowEvent& event, WindowEvents& events)
     case SDL_WINDOWEVENT_CLOSE:
         return events.post(native->window, WM_CLOSE, 0, 0);
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+        native->shownSource = nullptr;
         events.resized(native->window, event.data1, event.data2);
         return true;
     case SDL_WINDOWEVENT_EXPOSED:
+        native->shownSource = nullptr; // the screen lost what it showed: the next frame is whole
         events.exposed(native->window);
         return true; // painted before the thread waits again
     case SDL_WINDOWEVENT_FOCUS_GAINED:

@@ -98,8 +98,11 @@ bool FpsOverlay::present(HWND window, const FrameView& frame) {
 
     // The copy is made again only when the frame's size changes.
     std::size_t size = static_cast<std::size_t>(frame.width) * frame.height;
-    if (copy.size() != size)
+    if (copy.size() != size) {
         copy.resize(size);
+        // Room for a rectangle a row, as a device names at most, and the box.
+        rects.resize(static_cast<std::size_t>(frame.height) + 1);
+    }
     for (int y = 0; y < frame.height; ++y)
         std::memcpy(copy.data() + static_cast<std::size_t>(y) * frame.width,
                     frame.pixels + static_cast<std::size_t>(y) * frame.pitch,
@@ -113,7 +116,20 @@ bool FpsOverlay::present(HWND window, const FrameView& frame) {
     else
         std::snprintf(shown, sizeof shown, "%d.%d fps %lu ms", tenths / 10, tenths % 10, ms);
     drawText(frame.width, frame.height);
-    return inner.present(window, FrameView{copy.data(), frame.width, frame.height, frame.width});
+    // The copy follows the last one where the frame follows its predecessor, but for the box,
+    // whose text may have changed.
+    FrameView shownFrame{copy.data(), frame.width, frame.height, frame.width};
+    if (frame.changed != nullptr && static_cast<std::size_t>(frame.changedCount) < rects.size()) {
+        std::copy_n(frame.changed, frame.changedCount, rects.begin());
+        Box box = textBox(frame.width, frame.height);
+        rects[static_cast<std::size_t>(frame.changedCount)] =
+            FrameRect{box.x, box.y, box.x + box.width, box.y + box.height};
+        shownFrame.changed = rects.data();
+        shownFrame.changedCount = frame.changedCount + 1;
+        shownFrame.source = frame.source;
+        shownFrame.serial = frame.serial;
+    }
+    return inner.present(window, shownFrame);
 }
 
 void FpsOverlay::drawText(int frameWidth, int frameHeight) {

@@ -35,6 +35,7 @@ private:
 
     WindowPresenter& inner;
     std::vector<std::uint32_t> copy;
+    std::vector<FrameRect> rects; // what changed in the copy
     DWORD lastTickMs = 0;
     DWORD countStart = 0;
     bool counting = false;

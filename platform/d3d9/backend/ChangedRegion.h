@@ -1,0 +1,31 @@
+#pragma once
+// Works out what of the back buffer changed since the last Present, from what each band of rows
+// holds (DirtyBand): outside the tiles drawn since its clear a band holds its cleared value, so
+// where the band held the same value at both Presents only the tiles drawn before either can
+// differ. The result is a list of rectangles, bands with the same tiles joined into one.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/d3d9/backend/RenderTargets.h"
+#include "platform/frame/FrameView.h"
+
+namespace d3d9sw {
+
+class ChangedRegion {
+public:
+    // Describes target in frame (changed, source, serial) against the last call, and keeps
+    // target's bands for the next. exact: frame shows the target as it is; a scaled frame is
+    // not the predecessor of anything. False only when memory for the lists cannot be had, with
+    // frame left whole.
+    bool describe(const ColorTarget& target, bool exact, const void* source, FrameView& frame);
+
+private:
+    std::vector<DirtyBand> previous;
+    std::vector<FrameRect> rects;
+    int previousWidth = 0;
+    int previousHeight = 0;
+    std::uint64_t serial = 0;
+};
+
+} // namespace d3d9sw

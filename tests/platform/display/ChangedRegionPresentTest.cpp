@@ -1,0 +1,270 @@
+// Frames that name what changed since the last one, from the real device through the SDL display
+// into a window of a real X server: after every frame the window must hold exactly the frame,
+// as a whole copy would have left it, while squares move, shrink and vanish, and when the window
+// is resized, shown a scaled frame, or shown a frame from elsewhere in between. Skipped without
+// a display.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/d3d9/Direct3DCreate9.h"
+#include "platform/display/SdlDisplay.h"
+#include "platform/frame/WindowEvents.h"
+#include "platform/frame/WindowPresenter.h"
+
+// Xlib's macros (None, Status, ...) would break GoogleTest's headers: it comes last.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+HWND handle() {
+    return reinterpret_cast<HWND>(std::uintptr_t{0x2000});
+}
+
+// Keeps the last frame it forwards to the display, and what it said had changed.
+class RecordingPresenter : public WindowPresenter {
+public:
+    explicit RecordingPresenter(SdlDisplay& display) : display(display) {}
+    bool clientSize(HWND, int& w, int& h) override {
+        w = width;
+        h = height;
+        return true;
+    }
+    bool present(HWND window, const FrameView& frame) override {
+        last.assign(std::size_t(frame.width) * std::size_t(frame.height), 0);
+        for (int y = 0; y < frame.height; ++y)
+            std::memcpy(&last[std::size_t(y) * std::size_t(frame.width)],
+                        frame.pixels + std::size_t(y) * std::size_t(frame.pitch),
+                        std::size_t(frame.width) * 4);
+        lastWidth = frame.width;
+        lastHeight = frame.height;
+        changedArea = -1;
+        if (frame.changed != nullptr) {
+            changedArea = 0;
+            for (int i = 0; i < frame.changedCount; ++i)
+                changedArea += (frame.changed[i].right - frame.changed[i].left) *
+                               (frame.changed[i].bottom - frame.changed[i].top);
+        }
+        return display.present(window, frame);
+    }
+    SdlDisplay& display;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> last;
+    int lastWidth = 0;
+    int lastHeight = 0;
+    long changedArea = -1; // -1: the whole frame
+};
+
+// Waits for the display to report the window's new size.
+class SizeEvents : public WindowEvents {
+public:
+    bool post(HWND, std::uint32_t, std::uintptr_t, std::intptr_t) override { return true; }
+    void resized(HWND, int w, int h) override {
+        width = w;
+        height = h;
+    }
+    void exposed(HWND) override {}
+    int width = 0;
+    int height = 0;
+};
+
+struct Square {
+    float x, y, size; // pixels
+};
+
+class ChangedRegionPresentTest : public ::testing::Test {
+protected:
+    static constexpr int kWidth = 320;
+    static constexpr int kHeight = 240;
+
+    void SetUp() override {
+        const char* name = std::getenv("DISPLAY");
+        if (name == nullptr || *name == '\0')
+            GTEST_SKIP() << "no DISPLAY: the window tests run under scripts/test.sh (xvfb-run)";
+        x = XOpenDisplay(nullptr);
+        if (x == nullptr)
+            GTEST_SKIP() << "cannot open the X display";
+        std::string why;
+        ASSERT_TRUE(display.open(why)) << why;
+        xWindow = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, kWidth, kHeight, 0, 0,
+                                      0x808080);
+        XMapWindow(x, xWindow);
+        XSync(x, False);
+        WindowPlacement place;
+        place.kind = PlacementKind::Embedded;
+        place.foreignId = xWindow;
+        int w = 0;
+        int h = 0;
+        ASSERT_TRUE(display.attach(handle(), place, "changed region", w, h));
+        attached = true;
+        presenter.width = w;
+        presenter.height = h;
+        setWindowPresenter(&presenter);
+        direct3D = Direct3DCreate9(D3D_SDK_VERSION);
+        ASSERT_NE(direct3D, nullptr);
+        D3DPRESENT_PARAMETERS parameters{};
+        parameters.BackBufferWidth = kWidth;
+        parameters.BackBufferHeight = kHeight;
+        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+        parameters.SwapEffect = D3DSWAPEFFECT_FLIP;
+        parameters.Windowed = TRUE;
+        ASSERT_EQ(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, handle(),
+                                         D3DCREATE_SOFTWARE_VERTEXPROCESSING, &parameters, &device),
+                  D3D_OK);
+        ASSERT_EQ(device->CreateVertexBuffer(6 * 16 * sizeof(float) * 3, 0, D3DFVF_XYZ,
+                                             D3DPOOL_DEFAULT, &buffer, nullptr),
+                  D3D_OK);
+    }
+
+    void TearDown() override {
+        if (buffer != nullptr)
+            buffer->Release();
+        if (device != nullptr)
+            device->Release();
+        if (direct3D != nullptr)
+            direct3D->Release();
+        setWindowPresenter(nullptr);
+        if (attached)
+            display.detach(handle());
+        if (x != nullptr) {
+            XDestroyWindow(x, xWindow);
+            XCloseDisplay(x);
+        }
+    }
+
+    // Clears to black and draws white squares, then presents.
+    void drawFrame(const std::vector<Square>& squares) {
+        std::vector<float> vertices;
+        auto clipX = [](float px) { return 2.0f * px / float(kWidth) - 1.0f; };
+        auto clipY = [](float py) { return 1.0f - 2.0f * py / float(kHeight); };
+        for (const Square& s : squares) {
+            const float l = clipX(s.x), r = clipX(s.x + s.size);
+            const float t = clipY(s.y), b = clipY(s.y + s.size);
+            const float corners[] = {l, t, 0, r, t, 0, r, b, 0, l, t, 0, r, b, 0, l, b, 0};
+            vertices.insert(vertices.end(), std::begin(corners), std::end(corners));
+        }
+        ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(device->BeginScene(), D3D_OK);
+        D3DMATRIX identity{};
+        for (int i = 0; i < 4; ++i)
+            identity.m[i][i] = 1.0f;
+        device->SetTransform(D3DTS_WORLD, &identity);
+        device->SetTransform(D3DTS_VIEW, &identity);
+        device->SetTransform(D3DTS_PROJECTION, &identity);
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        if (!vertices.empty()) {
+            void* data = nullptr;
+            ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+            std::memcpy(data, vertices.data(), vertices.size() * sizeof(float));
+            ASSERT_EQ(buffer->Unlock(), D3D_OK);
+            device->SetStreamSource(0, buffer, 0, 3 * sizeof(float));
+            device->SetFVF(D3DFVF_XYZ);
+            ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, UINT(squares.size() * 2)),
+                      D3D_OK);
+        }
+        ASSERT_EQ(device->EndScene(), D3D_OK);
+        ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    }
+
+    // How many pixels of the X window differ from the last frame presented.
+    int pixelsOffScreen() {
+        XSync(x, False);
+        XImage* image = XGetImage(x, xWindow, 0, 0, unsigned(presenter.lastWidth),
+                                  unsigned(presenter.lastHeight), AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return -1;
+        int wrong = 0;
+        for (int py = 0; py < presenter.lastHeight; ++py)
+            for (int px = 0; px < presenter.lastWidth; ++px) {
+                const std::uint32_t shown = std::uint32_t(XGetPixel(image, px, py)) & 0xFFFFFF;
+                if (shown != presenter.last[std::size_t(py * presenter.lastWidth + px)])
+                    ++wrong;
+            }
+        XDestroyImage(image);
+        return wrong;
+    }
+
+    // Resizes the X window and waits until the display reports the new size.
+    void resize(int w, int h) {
+        XResizeWindow(x, xWindow, unsigned(w), unsigned(h));
+        XSync(x, False);
+        SizeEvents events;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while ((events.width != w || events.height != h) &&
+               std::chrono::steady_clock::now() < deadline)
+            display.waitEvents(50, events);
+        ASSERT_EQ(events.width, w);
+        ASSERT_EQ(events.height, h);
+        presenter.width = w;
+        presenter.height = h;
+    }
+
+    Display* x = nullptr;
+    Window xWindow = 0;
+    SdlDisplay display;
+    bool attached = false;
+    RecordingPresenter presenter{display};
+    IDirect3D9* direct3D = nullptr;
+    IDirect3DDevice9* device = nullptr;
+    IDirect3DVertexBuffer9* buffer = nullptr;
+};
+
+TEST_F(ChangedRegionPresentTest, SquaresThatMoveShrinkAndVanishLeaveTheWindowEqualToTheFrame) {
+    const std::vector<std::vector<Square>> frames = {
+        {{10, 10, 40}, {200, 150, 60}},  // first frame: whole
+        {{30, 12, 40}, {200, 150, 60}},  // one moves a little
+        {{150, 100, 40}, {200, 150, 20}}, // one jumps, one shrinks
+        {{150, 100, 40}},                // one vanishes
+        {},                              // all gone
+        {{300, 220, 30}},                // one appears at the edge, partly outside
+        {{300, 220, 30}},                // nothing changes
+    };
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        drawFrame(frames[i]);
+        EXPECT_EQ(pixelsOffScreen(), 0);
+        if (i > 0) {
+            // Only a part was named: the test covers the partial update, not a whole copy.
+            EXPECT_GE(presenter.changedArea, 0);
+            EXPECT_LT(presenter.changedArea, long(kWidth) * kHeight);
+        }
+    }
+}
+
+TEST_F(ChangedRegionPresentTest, ResizedWindowScaledFramesAndForeignFramesAreShownWhole) {
+    drawFrame({{10, 10, 40}});
+    drawFrame({{20, 10, 40}});
+    ASSERT_EQ(pixelsOffScreen(), 0);
+
+    // Another size: the device scales its back buffer, and the display has a new surface.
+    resize(kWidth / 2, kHeight / 2);
+    drawFrame({{40, 40, 80}});
+    EXPECT_EQ(presenter.changedArea, -1);
+    EXPECT_EQ(pixelsOffScreen(), 0);
+
+    // Back to the back buffer's size: the frame follows a scaled one, so it is whole too.
+    resize(kWidth, kHeight);
+    drawFrame({{40, 40, 80}});
+    EXPECT_EQ(pixelsOffScreen(), 0);
+    drawFrame({{50, 40, 80}});
+    EXPECT_EQ(pixelsOffScreen(), 0);
+
+    // A frame from elsewhere (a painted dialog, say) in between: the device's next frame names
+    // only what changed on its own frames, and the display must copy all of it.
+    std::vector<std::uint32_t> grey(std::size_t(kWidth) * kHeight, 0x00404040);
+    ASSERT_TRUE(display.present(handle(), FrameView{grey.data(), kWidth, kHeight, kWidth}));
+    drawFrame({{60, 40, 80}});
+    EXPECT_GE(presenter.changedArea, 0);
+    EXPECT_EQ(pixelsOffScreen(), 0);
+}
+
+} // namespace
