@@ -8,8 +8,8 @@ namespace d3d9sw {
 bool ChangedRegion::describe(const ColorTarget& target, bool exact, const void* source,
                              FrameView& frame) {
     const int bandCount = (target.height + (1 << kBandShift) - 1) >> kBandShift;
-    const bool comparable = target.bands != nullptr && previousWidth == target.width &&
-                            previousHeight == target.height;
+    const bool comparable =
+        target.bands != nullptr && previousWidth == target.width && previousHeight == target.height;
     try {
         // Both lists reach their largest on the first frame: no allocation after it.
         previous.resize(std::size_t(bandCount));

@@ -94,8 +94,8 @@ protected:
             GTEST_SKIP() << "cannot open the X display";
         std::string why;
         ASSERT_TRUE(display.open(why)) << why;
-        xWindow = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, kWidth, kHeight, 0, 0,
-                                      0x808080);
+        xWindow =
+            XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, kWidth, kHeight, 0, 0, 0x808080);
         XMapWindow(x, xWindow);
         XSync(x, False);
         WindowPlacement place;
@@ -220,13 +220,13 @@ protected:
 
 TEST_F(ChangedRegionPresentTest, SquaresThatMoveShrinkAndVanishLeaveTheWindowEqualToTheFrame) {
     const std::vector<std::vector<Square>> frames = {
-        {{10, 10, 40}, {200, 150, 60}},  // first frame: whole
-        {{30, 12, 40}, {200, 150, 60}},  // one moves a little
+        {{10, 10, 40}, {200, 150, 60}},   // first frame: whole
+        {{30, 12, 40}, {200, 150, 60}},   // one moves a little
         {{150, 100, 40}, {200, 150, 20}}, // one jumps, one shrinks
-        {{150, 100, 40}},                // one vanishes
-        {},                              // all gone
-        {{300, 220, 30}},                // one appears at the edge, partly outside
-        {{300, 220, 30}},                // nothing changes
+        {{150, 100, 40}},                 // one vanishes
+        {},                               // all gone
+        {{300, 220, 30}},                 // one appears at the edge, partly outside
+        {{300, 220, 30}},                 // nothing changes
     };
     for (std::size_t i = 0; i < frames.size(); ++i) {
         SCOPED_TRACE("frame " + std::to_string(i));
