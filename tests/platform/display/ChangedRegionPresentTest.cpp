@@ -17,6 +17,7 @@
 #include "platform/display/SdlDisplay.h"
 #include "platform/frame/WindowEvents.h"
 #include "platform/frame/WindowPresenter.h"
+#include "platform/scrnsave/FpsOverlay.h"
 
 // Xlib's macros (None, Status, ...) would break GoogleTest's headers: it comes last.
 #include <X11/Xlib.h>
@@ -265,6 +266,23 @@ TEST_F(ChangedRegionPresentTest, ResizedWindowScaledFramesAndForeignFramesAreSho
     drawFrame({{60, 40, 80}});
     EXPECT_GE(presenter.changedArea, 0);
     EXPECT_EQ(pixelsOffScreen(), 0);
+}
+
+TEST_F(ChangedRegionPresentTest, FpsTextWhoseWidthChangesIsShownOnTheFramesThatFollow) {
+    // The overlay's copy differs from the device's frame in the text box, whatever the device
+    // says changed: the box must reach the screen with every frame.
+    FpsOverlay overlay(presenter);
+    setWindowPresenter(&overlay);
+    const DWORD ticks[] = {0, 12345, 7, 999, 3};
+    for (std::size_t i = 0; i < std::size(ticks); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        overlay.noteTick(ticks[i]);
+        drawFrame({{10.0f + 5.0f * float(i), kHeight - 30.0f, 20}});
+        EXPECT_EQ(pixelsOffScreen(), 0);
+        if (i > 0) {
+            EXPECT_GE(presenter.changedArea, 0);
+        }
+    }
 }
 
 } // namespace
