@@ -242,9 +242,10 @@ bool SdlDisplay::present(HWND window, const FrameView& frame) {
     // until the window is resized (a new surface) or exposed (shownSource forgotten).
     const bool sameSize = frame.width == surface->w && frame.height == surface->h;
     if (surface != native->shownSurface) {
-        // A frame names at most a rectangle a row; one that names more is copied whole.
+        // Room for two rectangles a row, as many as a device names at most; a frame that names
+        // more is copied whole.
         try {
-            native->updates.resize(static_cast<std::size_t>(surface->h));
+            native->updates.resize(static_cast<std::size_t>(surface->h) * 2);
         } catch (const std::bad_alloc&) {
             native->shownSource = nullptr;
             return false;

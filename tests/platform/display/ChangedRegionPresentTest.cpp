@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -83,7 +84,8 @@ struct Square {
 
 class ChangedRegionPresentTest : public ::testing::Test {
 protected:
-    static constexpr int kWidth = 320;
+    // Wide enough for more column tiles than a 32-bit mask holds.
+    static constexpr int kWidth = 1280;
     static constexpr int kHeight = 240;
 
     void SetUp() override {
@@ -194,6 +196,13 @@ protected:
         return wrong;
     }
 
+    long litPixels() const {
+        long lit = 0;
+        for (std::uint32_t p : presenter.last)
+            lit += p != 0 ? 1 : 0;
+        return lit;
+    }
+
     // Resizes the X window and waits until the display reports the new size.
     void resize(int w, int h) {
         XResizeWindow(x, xWindow, unsigned(w), unsigned(h));
@@ -221,17 +230,23 @@ protected:
 
 TEST_F(ChangedRegionPresentTest, SquaresThatMoveShrinkAndVanishLeaveTheWindowEqualToTheFrame) {
     const std::vector<std::vector<Square>> frames = {
-        {{10, 10, 40}, {200, 150, 60}},   // first frame: whole
-        {{30, 12, 40}, {200, 150, 60}},   // one moves a little
-        {{150, 100, 40}, {200, 150, 20}}, // one jumps, one shrinks
-        {{150, 100, 40}},                 // one vanishes
-        {},                               // all gone
-        {{300, 220, 30}},                 // one appears at the edge, partly outside
-        {{300, 220, 30}},                 // nothing changes
+        {{10, 10, 40}, {1200, 150, 60}},   // first frame: whole
+        {{30, 12, 40}, {1200, 150, 60}},   // one moves a little
+        {{150, 100, 40}, {1200, 150, 20}}, // one jumps, one shrinks
+        {{150, 100, 40}},                  // one vanishes
+        {},                                // all gone
+        {{1260, 220, 30}},                 // one appears at the edge, partly outside
+        {{1260, 220, 30}},                 // nothing changes
     };
     for (std::size_t i = 0; i < frames.size(); ++i) {
         SCOPED_TRACE("frame " + std::to_string(i));
         drawFrame(frames[i]);
+        // The frame itself holds the squares and nothing of the last one's.
+        long area = 0;
+        for (const Square& square : frames[i])
+            area += long(std::min(square.x + square.size, float(kWidth)) - square.x) *
+                    long(std::min(square.y + square.size, float(kHeight)) - square.y);
+        EXPECT_EQ(litPixels(), area);
         EXPECT_EQ(pixelsOffScreen(), 0);
         if (i > 0) {
             // Only a part was named: the test covers the partial update, not a whole copy.
