@@ -242,10 +242,9 @@ bool SdlDisplay::present(HWND window, const FrameView& frame) {
     // until the window is resized (a new surface) or exposed (shownSource forgotten).
     const bool sameSize = frame.width == surface->w && frame.height == surface->h;
     if (surface != native->shownSurface) {
-        // Room for two rectangles a row, as many as a device names at most; a frame that names
-        // more is copied whole.
+        // A frame names at most a rectangle a row; one that names more is copied whole.
         try {
-            native->updates.resize(static_cast<std::size_t>(surface->h) * 2);
+            native->updates.resize(static_cast<std::size_t>(surface->h));
         } catch (const std::bad_alloc&) {
             native->shownSource = nullptr;
             return false;

@@ -100,8 +100,8 @@ bool FpsOverlay::present(HWND window, const FrameView& frame) {
     std::size_t size = static_cast<std::size_t>(frame.width) * frame.height;
     if (copy.size() != size) {
         copy.resize(size);
-        // Room for two rectangles a row, as many as a device names at most, and the box.
-        rects.resize(static_cast<std::size_t>(frame.height) * 2 + 1);
+        // Room for a rectangle a row, as a device names at most, and the box.
+        rects.resize(static_cast<std::size_t>(frame.height) + 1);
     }
     for (int y = 0; y < frame.height; ++y)
         std::memcpy(copy.data() + static_cast<std::size_t>(y) * frame.width,

@@ -81,20 +81,20 @@ void rasterizeTriangle(const TriangleSetup& s, int bandTop, int bandBottom,
     }
 }
 
-TileMask drawPoints(const PointSample* points, std::size_t count, const ColorTarget& color,
-                    const DepthMode& depth, int tileShift) {
-    TileMask tiles = 0;
+std::uint32_t drawPoints(const PointSample* points, std::size_t count, const ColorTarget& color,
+                         const DepthMode& depth, int tileShift) {
+    std::uint32_t tiles = 0;
     if (!depth.test) {
         for (std::size_t i = 0; i < count; ++i) {
             const PointSample& p = points[i];
-            tiles |= TileMask{1} << (p.x >> tileShift);
+            tiles |= 1u << (p.x >> tileShift);
             color.pixels[std::size_t(p.y) * std::size_t(color.pitch) + p.x] = p.color;
         }
         return tiles;
     }
     for (std::size_t i = 0; i < count; ++i) {
         const PointSample& p = points[i];
-        tiles |= TileMask{1} << (p.x >> tileShift);
+        tiles |= 1u << (p.x >> tileShift);
         std::uint16_t& stored =
             depth.target.pixels[std::size_t(p.y) * std::size_t(depth.target.pitch) + p.x];
         if (p.depth <= stored) {

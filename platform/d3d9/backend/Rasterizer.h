@@ -31,7 +31,7 @@ void rasterizeTriangle(const TriangleSetup& setup, int bandTop, int bandBottom,
                        const ColorTarget& color, const DepthMode& depth);
 
 // Returns the column tiles (of 2^tileShift columns, see DirtyBand) that the points lie in.
-TileMask drawPoints(const PointSample* points, std::size_t count, const ColorTarget& color,
-                    const DepthMode& depth, int tileShift);
+std::uint32_t drawPoints(const PointSample* points, std::size_t count, const ColorTarget& color,
+                         const DepthMode& depth, int tileShift);
 
 } // namespace d3d9sw

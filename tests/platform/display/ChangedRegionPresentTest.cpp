@@ -84,7 +84,7 @@ struct Square {
 
 class ChangedRegionPresentTest : public ::testing::Test {
 protected:
-    // Wide enough for more column tiles than a 32-bit mask holds.
+    // As wide as a usual screen, so that column tiles are as wide as they are there.
     static constexpr int kWidth = 1280;
     static constexpr int kHeight = 240;
 
