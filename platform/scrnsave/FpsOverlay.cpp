@@ -98,15 +98,26 @@ bool FpsOverlay::present(HWND window, const FrameView& frame) {
 
     // The copy is made again only when the frame's size changes.
     std::size_t size = static_cast<std::size_t>(frame.width) * frame.height;
-    if (copy.size() != size) {
+    if (copy.size() != size || frame.width != copyWidth) {
         copy.resize(size);
+        copyWidth = frame.width;
+        copiedSource = nullptr;
         // Room for a rectangle a row, as a device names at most, and the box.
         rects.resize(static_cast<std::size_t>(frame.height) + 1);
     }
-    for (int y = 0; y < frame.height; ++y)
-        std::memcpy(copy.data() + static_cast<std::size_t>(y) * frame.width,
-                    frame.pixels + static_cast<std::size_t>(y) * frame.pitch,
-                    static_cast<std::size_t>(frame.width) * sizeof(std::uint32_t));
+    // Where the copy holds this frame's predecessor, only what changed since is copied: most of
+    // a saver's frame is the same black as the last one. Under the box the copy holds the text,
+    // which is drawn afresh below.
+    const bool follows = frame.changed != nullptr && frame.source != nullptr &&
+                         frame.source == copiedSource && frame.serial == copiedSerial + 1;
+    if (follows) {
+        for (int i = 0; i < frame.changedCount; ++i)
+            copyRows(frame, frame.changed[i]);
+    } else {
+        copyRows(frame, FrameRect{0, 0, frame.width, frame.height});
+    }
+    copiedSource = frame.source;
+    copiedSerial = frame.serial;
 
     // Figures beyond the box's room stop at its largest.
     unsigned long ms = std::min<unsigned long>(lastTickMs, 99999);
@@ -130,6 +141,19 @@ bool FpsOverlay::present(HWND window, const FrameView& frame) {
         shownFrame.serial = frame.serial;
     }
     return inner.present(window, shownFrame);
+}
+
+void FpsOverlay::copyRows(const FrameView& frame, const FrameRect& rect) {
+    int left = std::max(rect.left, 0);
+    int right = std::min(rect.right, frame.width);
+    int top = std::max(rect.top, 0);
+    int bottom = std::min(rect.bottom, frame.height);
+    if (left >= right)
+        return;
+    for (int y = top; y < bottom; ++y)
+        std::memcpy(copy.data() + static_cast<std::size_t>(y) * frame.width + left,
+                    frame.pixels + static_cast<std::size_t>(y) * frame.pitch + left,
+                    static_cast<std::size_t>(right - left) * sizeof(std::uint32_t));
 }
 
 void FpsOverlay::drawText(int frameWidth, int frameHeight) {

@@ -32,10 +32,16 @@ public:
 
 private:
     void drawText(int frameWidth, int frameHeight);
+    // Copies the rectangle's part of the frame into the copy.
+    void copyRows(const FrameView& frame, const FrameRect& rect);
 
     WindowPresenter& inner;
     std::vector<std::uint32_t> copy;
     std::vector<FrameRect> rects; // what changed in the copy
+    int copyWidth = 0;
+    // The frame the copy holds outside the text box; null source: none that a frame can follow.
+    const void* copiedSource = nullptr;
+    std::uint64_t copiedSerial = 0;
     DWORD lastTickMs = 0;
     DWORD countStart = 0;
     bool counting = false;

@@ -291,6 +291,80 @@ TEST(FpsOverlayTest, ShowsFramesOfTheLastSecondAndTheLastTick) {
     setTickClock(nullptr);
 }
 
+// Keeps a copy of the last frame that reaches it.
+class KeepingPresenter : public WindowPresenter {
+public:
+    bool clientSize(HWND, int& width, int& height) override {
+        width = 640;
+        height = 64;
+        return true;
+    }
+    bool present(HWND, const FrameView& frame) override {
+        shown.assign(std::size_t(frame.width) * std::size_t(frame.height), 0);
+        for (int y = 0; y < frame.height; ++y)
+            std::copy_n(frame.pixels + std::size_t(y) * std::size_t(frame.pitch), frame.width,
+                        shown.begin() + std::ptrdiff_t(y) * frame.width);
+        return true;
+    }
+    std::vector<std::uint32_t> shown;
+};
+
+// The overlay's copy takes only what a frame names as changed when it follows the frame the copy
+// holds, and the whole frame otherwise: either way it shows the frame outside the text box.
+TEST(FpsOverlayTest, ShowsEachFrameOutsideTheBoxWhetherOrNotItFollowsTheLast) {
+    constexpr int kW = 640;
+    constexpr int kH = 64;
+    const FpsOverlay::Box box = FpsOverlay::textBox(kW, kH);
+    const int source = 0;
+    struct Case {
+        const char* name;
+        std::uint64_t serial; // of the second frame; the first is 1
+        bool namesChange;     // whether the second frame names where it changed
+        int namedRight;       // the right edge of what it names: against frame 1, not the copy's
+    };
+    const Case cases[] = {
+        {"follows and names its change", 2, true, 350},
+        {"does not follow", 5, true, 320},
+        {"names nothing", 2, false, 350},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeepingPresenter inner;
+        FpsOverlay overlay(inner);
+        HWND window = reinterpret_cast<HWND>(1);
+        std::vector<std::uint32_t> frame(std::size_t(kW) * kH, 0);
+        FrameView first{frame.data(), kW, kH, kW};
+        FrameRect none{0, 0, 0, 0};
+        first.changed = &none;
+        first.source = &source;
+        first.serial = 1;
+        overlay.present(window, first);
+        // Rows 0 to 9, columns 300 to 349 change; the second frame says so when it names any.
+        FrameRect change{300, 0, 350, 10};
+        for (int y = change.top; y < change.bottom; ++y)
+            std::fill_n(frame.begin() + std::ptrdiff_t(y) * kW + change.left,
+                        change.right - change.left, 0x00FF0000u);
+        FrameView second{frame.data(), kW, kH, kW};
+        FrameRect named{change.left, change.top, c.namedRight, change.bottom};
+        second.changed = c.namesChange ? &named : nullptr;
+        second.changedCount = c.namesChange ? 1 : 0;
+        second.source = &source;
+        second.serial = c.serial;
+        overlay.present(window, second);
+        ASSERT_EQ(inner.shown.size(), frame.size());
+        int differing = 0;
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) {
+                const bool inBox =
+                    x >= box.x && x < box.x + box.width && y >= box.y && y < box.y + box.height;
+                const std::size_t i = std::size_t(y) * kW + std::size_t(x);
+                differing += !inBox && inner.shown[i] != frame[i];
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 class RecordTest : public ::testing::Test {
 protected:
     void SetUp() override {
