@@ -196,9 +196,17 @@ TEST_F(XscreensaverHostTest, ReadmeProgramsLineRunsUnderTheDaemonAndEndsOnDeacti
     EXPECT_FALSE(fs::exists(home() + "/c:\\output.txt"));
 
     ASSERT_EQ(user->run("xscreensaver-command -deactivate", &said), 0) << said;
+    // The daemon hands the deactivation to its graphics process, which stops the saver with
+    // SIGTERM and logs it. That process sometimes takes seconds to act on the daemon's request
+    // when it has only just started; the saver's part is to end at once on the signal, so the
+    // 2 s count from the moment the signal was sent.
+    const std::string killing = "killing pid " + std::to_string(saver);
+    EXPECT_TRUE(
+        waitFor([&] { return readFile(log).find(killing) != std::string::npos; }, kPatience))
+        << readFile(log);
     const auto asked = Clock::now();
     EXPECT_TRUE(waitFor([&] { return processGone(saver); }, std::chrono::seconds(2)))
-        << "still running 2 s after deactivation";
+        << "still running 2 s after the daemon stopped it";
     const auto took =
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count();
     RecordProperty("deactivation_ms", static_cast<int>(took));
