@@ -37,17 +37,29 @@ double processSeconds() {
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
-void present(benchmark::State& state, bool withFps) {
+// followsLast: each frame follows the one before and names what changed, a block of 5% of the
+// frame, as the device's frames of the default scene do (3 to 6%); otherwise every frame is new.
+void present(benchmark::State& state, bool withFps, bool followsLast = false) {
     std::vector<std::uint32_t> frame(std::size_t(frameWidth) * frameHeight, 0x00203040);
     IdlePresenter window;
     FpsOverlay overlay(window);
     overlay.reset();
     WindowPresenter& way = withFps ? static_cast<WindowPresenter&>(overlay) : window;
-    const FrameView view{frame.data(), frameWidth, frameHeight, frameWidth};
+    const FrameRect changed{frameWidth / 2 - 128, frameHeight / 2 - 128, frameWidth / 2 + 128,
+                            frameHeight / 2 + 128};
+    const int source = 0;
+    FrameView view{frame.data(), frameWidth, frameHeight, frameWidth};
+    if (followsLast) {
+        view.changed = &changed;
+        view.changedCount = 1;
+        view.source = &source;
+    }
     way.present(nullptr, view); // the overlay's copy is made once, on the first frame
     const double start = processSeconds();
-    for (auto _ : state)
+    for (auto _ : state) {
+        ++view.serial;
         way.present(nullptr, view);
+    }
     const double perFrame = (processSeconds() - start) / double(state.iterations());
     state.counters["cpu_ms_per_frame"] = perFrame * 1e3;
     state.counters["cores_at_30fps"] = perFrame * 30.0;
@@ -60,8 +72,13 @@ void BM_PresentWithFps(benchmark::State& state) {
     present(state, true);
 }
 
+void BM_PresentWithFpsOfFollowingFrames(benchmark::State& state) {
+    present(state, true, true);
+}
+
 BENCHMARK(BM_Present)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentWithFps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentWithFpsOfFollowingFrames)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
