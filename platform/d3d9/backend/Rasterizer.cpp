@@ -1,6 +1,9 @@
 #include "platform/d3d9/backend/Rasterizer.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 
 namespace d3d9sw {
 namespace {
@@ -25,8 +28,7 @@ std::int64_t ceilDivide(std::int64_t a, std::int64_t b) {
 // The pixels [first, last] of row y whose centres all three edges cover (first > last: none).
 // Each edge function is linear along the row, a x + rest, so the pixels where it is not
 // negative begin or end at one place that a division finds exactly; the row is then drawn
-// without a coverage test per pixel. That matters for the long thin triangles of a ribbon,
-// whose bounding boxes are mostly empty.
+// without a coverage test per pixel.
 void coveredSpan(const TriangleSetup& s, int y, int& first, int& last) {
     std::int64_t low = s.minX;
     std::int64_t high = s.maxX;
@@ -46,9 +48,31 @@ void coveredSpan(const TriangleSetup& s, int y, int& first, int& last) {
     last = int(std::max(high, low - 1));
 }
 
-} // namespace
+// Attributes at the start of row y, as base + dy (y - originY).
+inline void rowStart(const TriangleSetup& s, int y, float rowBase[4]) {
+    const float rowY = float(y) - s.originY;
+    for (int a = 0; a < 4; ++a) {
+        rowBase[a] = s.base[a] + s.dy[a] * rowY;
+    }
+}
 
-void rasterizeTriangle(const TriangleSetup& s, int bandTop, int bandBottom,
+// Pixels first .. last of a row, one at a time: for targets narrower than a group of lanes.
+void shadeSpanOneByOne(const TriangleSetup& s, const float rowBase[4], int first, int last,
+                       std::uint32_t* colorRow, std::uint16_t* depthRow) {
+    for (int x = first; x <= last; ++x) {
+        const float offsetX = float(x) - s.originX;
+        const float z = clampUnit(rowBase[0] + s.dx[0] * offsetX);
+        if (depthRow != nullptr && !depthStage(depthRow + x, depthValue(z))) {
+            continue;
+        }
+        colorRow[x] = packColor(clampUnit(rowBase[1] + s.dx[1] * offsetX),
+                                clampUnit(rowBase[2] + s.dx[2] * offsetX),
+                                clampUnit(rowBase[3] + s.dx[3] * offsetX));
+    }
+}
+
+// Row by row: the span from coveredSpan, then pixel by pixel.
+void rasterizePortable(const TriangleSetup& s, int bandTop, int bandBottom,
                        const ColorTarget& color, const DepthMode& depth) {
     const int top = std::max(s.minY, bandTop);
     const int bottom = std::min(s.maxY, bandBottom - 1);
@@ -59,26 +83,265 @@ void rasterizeTriangle(const TriangleSetup& s, int bandTop, int bandBottom,
         if (first > last) {
             continue;
         }
-        const float rowY = float(y) - s.originY;
         float rowBase[4];
-        for (int a = 0; a < 4; ++a) {
-            rowBase[a] = s.base[a] + s.dy[a] * rowY;
+        rowStart(s, y, rowBase);
+        shadeSpanOneByOne(
+            s, rowBase, first, last, color.pixels + std::size_t(y) * std::size_t(color.pitch),
+            depth.test ? depth.target.pixels + std::size_t(y) * std::size_t(depth.target.pitch)
+                       : nullptr);
+    }
+}
+
+#if defined(__x86_64__)
+// Groups of eight neighbouring pixels of a row, one lane each. The lanes compute exactly the
+// per-pixel formulas above (the same float operations in the same order, never fused), so the
+// pixels do not depend on how many are done at once or on the processor.
+using Ints = std::int32_t __attribute__((vector_size(32)));
+using Floats = float __attribute__((vector_size(32)));
+using Depths = std::uint16_t __attribute__((vector_size(16)));
+constexpr int kLanes = 8;
+
+// The helpers are compiled for any x86-64 and inlined into the AVX2 kernel; they take vectors
+// by reference because passing 256-bit vectors by value needs AVX's calling convention.
+
+// clampUnit in every lane, a NaN becoming 0.
+inline __attribute__((always_inline)) void clampLanes(Floats& v) {
+    const Floats inner = v < 1.0f ? v : 1.0f;
+    v = v > 0.0f ? inner : 0.0f;
+}
+
+// Whether any lane of a mask (each lane 0 or all bits set) is set: the sign bits of its two
+// halves ORed, which every x86-64 processor reads in one instruction.
+inline __attribute__((always_inline)) bool anyLane(const Ints& mask) {
+    using Ints4 = std::int32_t __attribute__((vector_size(16)));
+    using Floats4 = float __attribute__((vector_size(16)));
+    Ints4 halves[2];
+    std::memcpy(halves, &mask, sizeof halves);
+    return __builtin_ia32_movmskps(Floats4(halves[0] | halves[1])) != 0;
+}
+
+// Depth test, depth write and colour write of the lanes in `covered` (all bits set: covered),
+// for the pixels at colorAt[0 .. 7] (and depthAt, null: no depth test). offsetX holds
+// float(x) - originX of each lane's pixel. The other lanes' pixels are written back as they
+// were: they lie in the same row of the same band, which only this thread draws.
+inline __attribute__((always_inline)) void shadeLanes(const TriangleSetup& s,
+                                                      const float rowBase[4], const Floats& offsetX,
+                                                      const Ints& covered, std::uint32_t* colorAt,
+                                                      std::uint16_t* depthAt) {
+    Ints pass = covered;
+    if (depthAt != nullptr) {
+        Floats z = rowBase[0] + s.dx[0] * offsetX;
+        clampLanes(z);
+        // As depthValue: z in [0, 1], so the conversion truncates a value in [0.5, 65535.5].
+        const Ints incoming = __builtin_convertvector(z * 65535.0f + 0.5f, Ints);
+        Depths storedDepths;
+        std::memcpy(&storedDepths, depthAt, sizeof storedDepths);
+        const Ints stored = __builtin_convertvector(storedDepths, Ints);
+        pass &= incoming <= stored;
+        if (!anyLane(pass)) {
+            return;
         }
+        const Depths written = __builtin_convertvector(pass ? incoming : stored, Depths);
+        std::memcpy(depthAt, &written, sizeof written);
+    }
+    Floats r = rowBase[1] + s.dx[1] * offsetX;
+    Floats g = rowBase[2] + s.dx[2] * offsetX;
+    Floats b = rowBase[3] + s.dx[3] * offsetX;
+    clampLanes(r);
+    clampLanes(g);
+    clampLanes(b);
+    // As packColor.
+    const Ints packed = (__builtin_convertvector(r * 255.0f + 0.5f, Ints) << 16) |
+                        (__builtin_convertvector(g * 255.0f + 0.5f, Ints) << 8) |
+                        __builtin_convertvector(b * 255.0f + 0.5f, Ints);
+    Ints old;
+    std::memcpy(&old, colorAt, sizeof old);
+    const Ints written = pass ? packed : old;
+    std::memcpy(colorAt, &written, sizeof written);
+}
+
+inline __attribute__((always_inline)) void setLaneIndices(Ints& lanes) {
+    for (int i = 0; i < kLanes; ++i) {
+        lanes[i] = i;
+    }
+}
+
+// A triangle at most 8 x Groups columns wide, in that many columns from `first` (inside the
+// target): each lane evaluates the three edge functions at its pixel centre and steps them row
+// by row, so a row costs the same few vector operations whether it holds no pixel or all. The
+// triangles of a ribbon are a few pixels wide and many of their rows hold no pixel centre.
+// Returns false, having drawn nothing, when the edge functions over these columns and rows do
+// not all fit 32 bits.
+template <int Groups>
+inline __attribute__((always_inline)) bool
+narrowTriangle(const TriangleSetup& s, int top, int bottom, int first, const ColorTarget& color,
+               const DepthMode& depth) {
+    constexpr int kColumns = kLanes * Groups;
+    std::int64_t atFirst[3];
+    std::int64_t reach = 0;
+    for (int e = 0; e < 3; ++e) {
+        const std::int64_t a = std::int64_t(s.edgeA[e]) * kSubpixels;
+        const std::int64_t b = std::int64_t(s.edgeB[e]) * kSubpixels;
+        atFirst[e] = a * first + b * top + s.edgeC[e];
+        // The functions are linear: none strays further from its value at (first, top) than
+        // this over the columns and over the rows top .. bottom + 1 (stepped to after the last).
+        const std::int64_t farthest = std::abs(atFirst[e]) + std::abs(a) * (kColumns - 1) +
+                                      std::abs(b) * (std::int64_t(bottom) + 1 - top);
+        reach = std::max(reach, farthest);
+    }
+    if (reach > std::numeric_limits<std::int32_t>::max()) {
+        return false;
+    }
+    Ints lanes;
+    setLaneIndices(lanes);
+    Ints edge[Groups][3];
+    Ints step[3];
+    for (int e = 0; e < 3; ++e) {
+        const std::int32_t a = s.edgeA[e] * kSubpixels;
+        for (int g = 0; g < Groups; ++g) {
+            edge[g][e] = std::int32_t(atFirst[e]) + (lanes + kLanes * g) * a;
+        }
+        step[e] = Ints{} + s.edgeB[e] * kSubpixels;
+    }
+    Floats offsetX[Groups];
+    for (int g = 0; g < Groups; ++g) {
+        offsetX[g] = __builtin_convertvector(first + kLanes * g + lanes, Floats) - s.originX;
+    }
+    for (int y = top; y <= bottom; ++y) {
+        // An edge function is negative where the edge does not cover: the sign of the OR.
+        Ints covered[Groups];
+        Ints anyCovered = Ints{};
+        for (int g = 0; g < Groups; ++g) {
+            covered[g] = (edge[g][0] | edge[g][1] | edge[g][2]) >= 0;
+            anyCovered |= covered[g];
+            for (int e = 0; e < 3; ++e) {
+                edge[g][e] += step[e];
+            }
+        }
+        if (!anyLane(anyCovered)) {
+            continue;
+        }
+        float rowBase[4];
+        rowStart(s, y, rowBase);
+        std::uint32_t* colorAt =
+            color.pixels + std::size_t(y) * std::size_t(color.pitch) + std::size_t(first);
+        std::uint16_t* depthAt = depth.test ? depth.target.pixels +
+                                                  std::size_t(y) * std::size_t(depth.target.pitch) +
+                                                  std::size_t(first)
+                                            : nullptr;
+        for (int g = 0; g < Groups; ++g) {
+            if (Groups == 1 || anyLane(covered[g])) {
+                shadeLanes(s, rowBase, offsetX[g], covered[g], colorAt + kLanes * g,
+                           depthAt != nullptr ? depthAt + kLanes * g : nullptr);
+            }
+        }
+    }
+    return true;
+}
+
+// Any triangle: each row's span comes from coveredSpan and is drawn in groups of eight lanes
+// (the last group moved left to stay inside the target), or pixel by pixel on a target
+// narrower than eight.
+inline __attribute__((always_inline)) void wideTriangle(const TriangleSetup& s, int top, int bottom,
+                                                        const ColorTarget& color,
+                                                        const DepthMode& depth) {
+    Ints lanes;
+    setLaneIndices(lanes);
+    for (int y = top; y <= bottom; ++y) {
+        int first = 0;
+        int last = 0;
+        coveredSpan(s, y, first, last);
+        if (first > last) {
+            continue;
+        }
+        float rowBase[4];
+        rowStart(s, y, rowBase);
         std::uint32_t* colorRow = color.pixels + std::size_t(y) * std::size_t(color.pitch);
         std::uint16_t* depthRow =
             depth.test ? depth.target.pixels + std::size_t(y) * std::size_t(depth.target.pitch)
                        : nullptr;
-        for (int x = first; x <= last; ++x) {
-            const float offsetX = float(x) - s.originX;
-            const float z = clampUnit(rowBase[0] + s.dx[0] * offsetX);
-            if (depthRow != nullptr && !depthStage(depthRow + x, depthValue(z))) {
-                continue;
-            }
-            colorRow[x] = packColor(clampUnit(rowBase[1] + s.dx[1] * offsetX),
-                                    clampUnit(rowBase[2] + s.dx[2] * offsetX),
-                                    clampUnit(rowBase[3] + s.dx[3] * offsetX));
+        if (color.width < kLanes) {
+            shadeSpanOneByOne(s, rowBase, first, last, colorRow, depthRow);
+            continue;
+        }
+        for (int from = first; from <= last; from += kLanes) {
+            const int at = std::min(from, color.width - kLanes);
+            const Ints x = at + lanes;
+            const Ints covered = (x >= from) & (x <= last);
+            const Floats offsetX = __builtin_convertvector(x, Floats) - s.originX;
+            shadeLanes(s, rowBase, offsetX, covered, colorRow + at,
+                       depthRow != nullptr ? depthRow + at : nullptr);
         }
     }
+}
+
+inline __attribute__((always_inline)) void drawTriangle(const TriangleSetup& s, int bandTop,
+                                                        int bandBottom, const ColorTarget& color,
+                                                        const DepthMode& depth) {
+    const int top = std::max(s.minY, bandTop);
+    const int bottom = std::min(s.maxY, bandBottom - 1);
+    if (top > bottom) {
+        return;
+    }
+    const int columns = s.maxX - s.minX + 1;
+    if (columns <= kLanes && color.width >= kLanes) {
+        if (narrowTriangle<1>(s, top, bottom, std::min(s.minX, color.width - kLanes), color,
+                              depth)) {
+            return;
+        }
+    } else if (columns <= 2 * kLanes && color.width >= 2 * kLanes) {
+        if (narrowTriangle<2>(s, top, bottom, std::min(s.minX, color.width - 2 * kLanes), color,
+                              depth)) {
+            return;
+        }
+    }
+    wideTriangle(s, top, bottom, color, depth);
+}
+
+// Without FMA on purpose: a fused multiply-add rounds once where the formulas round twice.
+__attribute__((target("avx2"))) void rasterizeAvx2(const TriangleSetup& s, int bandTop,
+                                                   int bandBottom, const ColorTarget& color,
+                                                   const DepthMode& depth) {
+    drawTriangle(s, bandTop, bandBottom, color, depth);
+}
+
+bool hasAvx2() {
+    static const bool supported = __builtin_cpu_supports("avx2");
+    return supported;
+}
+#endif
+
+} // namespace
+
+RasterKernel fastestRasterKernel() {
+    return runs(RasterKernel::Avx2) ? RasterKernel::Avx2 : RasterKernel::Portable;
+}
+
+bool runs(RasterKernel kernel) {
+#if defined(__x86_64__)
+    return kernel == RasterKernel::Portable || hasAvx2();
+#else
+    return kernel == RasterKernel::Portable;
+#endif
+}
+
+void rasterizeTriangle(const TriangleSetup& s, int bandTop, int bandBottom,
+                       const ColorTarget& color, const DepthMode& depth, RasterKernel kernel) {
+#if defined(__x86_64__)
+    if (kernel == RasterKernel::Avx2) {
+        rasterizeAvx2(s, bandTop, bandBottom, color, depth);
+        return;
+    }
+#else
+    (void)kernel;
+#endif
+    rasterizePortable(s, bandTop, bandBottom, color, depth);
+}
+
+void rasterizeTriangle(const TriangleSetup& s, int bandTop, int bandBottom,
+                       const ColorTarget& color, const DepthMode& depth) {
+    static const RasterKernel fastest = fastestRasterKernel();
+    rasterizeTriangle(s, bandTop, bandBottom, color, depth, fastest);
 }
 
 std::uint32_t drawPoints(const PointSample* points, std::size_t count, const ColorTarget& color,

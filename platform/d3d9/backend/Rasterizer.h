@@ -26,7 +26,20 @@ struct PointSample {
     std::uint32_t color;
 };
 
-// Draws the rows bandTop .. bandBottom - 1 of the triangle.
+// The triangle loops are built twice: for any x86-64 (or other) processor, and with AVX2. Both
+// make the same pixels.
+enum class RasterKernel { Portable, Avx2 };
+
+// The fastest kernel this processor runs.
+RasterKernel fastestRasterKernel();
+// Whether this processor runs the kernel.
+bool runs(RasterKernel kernel);
+
+// Draws the rows bandTop .. bandBottom - 1 of the triangle: the pixels whose centres all three
+// edge functions cover, each depth-tested and written with its interpolated depth and colour.
+void rasterizeTriangle(const TriangleSetup& setup, int bandTop, int bandBottom,
+                       const ColorTarget& color, const DepthMode& depth, RasterKernel kernel);
+// The same with the fastest kernel.
 void rasterizeTriangle(const TriangleSetup& setup, int bandTop, int bandBottom,
                        const ColorTarget& color, const DepthMode& depth);
 
