@@ -34,8 +34,7 @@ void referenceTriangle(const TriangleSetup& s, int bandTop, int bandBottom,
             bool covered = true;
             for (int e = 0; e < 3; ++e) {
                 const std::int64_t value = std::int64_t(s.edgeA[e]) * kSubpixels * x +
-                                           std::int64_t(s.edgeB[e]) * kSubpixels * y +
-                                           s.edgeC[e];
+                                           std::int64_t(s.edgeB[e]) * kSubpixels * y + s.edgeC[e];
                 covered = covered && value >= 0;
             }
             if (!covered) {
@@ -244,8 +243,7 @@ TEST(Rasterizer, EveryKernelDrawsWhatTheReferenceDraws) {
                 ASSERT_EQ(drawn[k].depth, expected.depth) << where;
             }
         }
-        EXPECT_GT(drawnTriangles, target.triangles / 3)
-            << target.width << "x" << target.height;
+        EXPECT_GT(drawnTriangles, target.triangles / 3) << target.width << "x" << target.height;
     }
 }
 
