@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "platform/d3d9/backend/Clipper.h"
+#include "platform/d3d9/backend/PointShading.h"
 #include "platform/d3d9/backend/VertexShading.h"
 
 namespace d3d9sw {
@@ -13,6 +13,8 @@ namespace {
 constexpr std::uint32_t kPointsPerJob = 256;
 constexpr std::uint32_t kTrianglesPerJob = 256;
 constexpr std::uint32_t kStripPrimitivesPerJob = 1024;
+// Runs of a job's points that are binned side by side (see binPoints).
+constexpr std::size_t kPointRuns = 4;
 
 // Waking a sleeping worker costs it tens of microseconds of processor time before it does any
 // work (the kernel's wake-up, then caches filled afresh), so a phase takes one more worker only
@@ -103,8 +105,8 @@ void FrameRenderer::planJobs(const ColorTarget& target) {
         if (scratch->vertex.reachingLights.size() < lights.size()) {
             scratch->vertex.reachingLights.resize(lights.size());
         }
-        if (scratch->bandCursor.size() < std::size_t(bandCount) + 1) {
-            scratch->bandCursor.resize(std::size_t(bandCount) + 1);
+        if (scratch->bandCursor.size() < kPointRuns * (std::size_t(bandCount) + 1)) {
+            scratch->bandCursor.resize(kPointRuns * (std::size_t(bandCount) + 1));
         }
     }
 }
@@ -130,10 +132,8 @@ void FrameRenderer::runGeometryJob(const GeometryJob& job, int worker, const Col
     WorkerScratch& scratch = *scratches[std::size_t(worker)];
     JobOutput& out = outputs[std::size_t(&job - jobs.data())];
     out.triangles.clear();
-    out.points.clear();
     // Room for what the job usually makes, so that steady frames allocate nothing.
     if (draw.type == D3DPT_POINTLIST) {
-        out.points.reserve(job.primitiveCount);
         out.sortedPoints.reserve(job.primitiveCount + 1);
     } else {
         out.triangles.reserve(job.primitiveCount + 16);
@@ -144,11 +144,12 @@ void FrameRenderer::runGeometryJob(const GeometryJob& job, int worker, const Col
     const std::uint32_t first = job.firstPrimitive;
     const int count = int(job.primitiveCount);
     switch (draw.type) {
-    case D3DPT_POINTLIST:
-        shadeVertices(draw, frameLights, first, count, scratch.vertex, v);
-        emitPoints(v, count, draw, target, out);
-        binPoints(out, scratch, jobBands[std::size_t(&job - jobs.data())]);
+    case D3DPT_POINTLIST: {
+        const ShadedPoints shaded = shadePoints(draw, frameLights, first, count, target.width,
+                                                target.height, scratch.vertex);
+        binPoints(scratch.vertex, shaded, out, scratch, jobBands[std::size_t(&job - jobs.data())]);
         return;
+    }
     case D3DPT_TRIANGLELIST:
         shadeVertices(draw, frameLights, 3 * first, 3 * count, scratch.vertex, v);
         for (int t = 0; t < count; ++t) {
@@ -210,34 +211,6 @@ void FrameRenderer::emitTriangle(const ShadedVertex& a, const ShadedVertex& b,
     }
 }
 
-// A point covers the one pixel whose centre is nearest to it; points outside the view volume
-// or not finite are dropped (every comparison with a NaN fails).
-void FrameRenderer::emitPoints(const ShadedVertex* vertices, int count, const DrawCommand& draw,
-                               const ColorTarget& target, JobOutput& out) {
-    (void)draw;
-    const float halfWidth = 0.5f * float(target.width);
-    const float halfHeight = 0.5f * float(target.height);
-    const float infinity = std::numeric_limits<float>::infinity();
-    for (int i = 0; i < count; ++i) {
-        const ShadedVertex& v = vertices[i];
-        const bool inside = v.w > 0.0f && v.w < infinity && v.x >= -v.w && v.x <= v.w &&
-                            v.y >= -v.w && v.y <= v.w && v.z >= 0.0f && v.z <= v.w;
-        if (!inside) {
-            continue;
-        }
-        const float inverseW = 1.0f / v.w;
-        // Both in [0, size] here, so adding a half and truncating rounds to the nearest centre.
-        const int px = int((v.x * inverseW + 1.0f) * halfWidth + 0.5f);
-        const int py = int((1.0f - v.y * inverseW) * halfHeight + 0.5f);
-        if (px >= target.width || py >= target.height) {
-            continue;
-        }
-        const float z = std::min(v.z * inverseW, 1.0f);
-        out.points.push_back(
-            {std::uint16_t(px), std::uint16_t(py), depthValue(z), packColor(v.r, v.g, v.b)});
-    }
-}
-
 // Counting sort of the job's triangles into bands; a triangle over several bands is in each.
 namespace {
 
@@ -290,63 +263,83 @@ void FrameRenderer::binTriangles(JobOutput& out, WorkerScratch& scratch, BandRan
     }
 }
 
-// Sorting by band kept the order of the points within each band. A counter per band updated
-// point after point makes every point wait for the one before when they fall in the same band,
-// as a particle cloud's do; so a job over a few bands (nearly all of them) gathers each band's
-// points in a pass of its own, whose only dependency is a running index, and only a job
-// spread wider takes the counting sort.
-void FrameRenderer::binPoints(JobOutput& out, WorkerScratch& scratch, BandRange& range) {
-    constexpr int kMostGatheredBands = 4;
-    const std::size_t count = out.points.size();
-    int low = bandCount;
-    int high = -1;
-    for (const PointSample& p : out.points) {
-        const int band = p.y >> kBandShift;
-        low = band < low ? band : low;
-        high = band > high ? band : high;
-    }
+// Sorting by band keeps the order of the points within each band: of two points on one pixel
+// at one depth, the later is seen. A counter per band updated point after point makes each
+// point wait for the update before it when they fall in the same band, as a particle cloud's
+// do; so the job's points are cut into four runs with counters of their own, counted and
+// placed side by side as four independent chains. In each band run 0's points come first, then
+// run 1's and so on, which is the job's order again.
+void FrameRenderer::binPoints(const VertexScratch& shaded, const ShadedPoints& run, JobOutput& out,
+                              WorkerScratch& scratch, BandRange& range) {
     out.bandStart.resize(std::size_t(bandCount) + 1);
-    // One place more: gathering writes every point somewhere and keeps only its band's.
-    out.sortedPoints.resize(count + 1);
-    if (high < 0) {
+    // One place more than points: a dropped point is written too, past the kept ones.
+    out.sortedPoints.resize(std::size_t(run.count) + 1);
+    if (run.firstRow > run.lastRow) {
         std::fill(out.bandStart.begin(), out.bandStart.end(), 0u);
         range.first = 1; // first > last: nothing in any band
         range.last = 0;
         return;
     }
+    const int low = run.firstRow >> kBandShift;
+    const int high = run.lastRow >> kBandShift;
     range.first = std::uint16_t(low);
     range.last = std::uint16_t(high);
+    PointSample* sorted = out.sortedPoints.data();
+    const PointSample* samples = shaded.samples;
+    const std::int32_t* band = shaded.band;
+    const std::size_t count = std::size_t(run.count);
+    std::uint32_t placed = 0;
     if (low == high) {
-        std::swap(out.points, out.sortedPoints); // one band: already in order
+        // One band: the kept points in order. Every point is written, and only a kept one
+        // moves the end on.
+        for (std::size_t i = 0; i < count; ++i) {
+            sorted[placed] = samples[i];
+            placed += band[i] >= 0 ? 1u : 0u;
+        }
         out.bandStart[std::size_t(low)] = 0;
-    } else if (high - low < kMostGatheredBands) {
-        std::uint32_t written = 0;
-        for (int band = low; band <= high; ++band) {
-            out.bandStart[std::size_t(band)] = written;
-            PointSample* sorted = out.sortedPoints.data();
-            for (const PointSample& p : out.points) {
-                sorted[written] = p;
-                written += (p.y >> kBandShift) == band ? 1u : 0u;
+    } else {
+        const std::size_t span = std::size_t(high - low + 1);
+        const std::size_t runLength = (count + kPointRuns - 1) / kPointRuns;
+        // Run r's counters from r * span, and one for the dropped points, which count nothing
+        // and are all written to the spare place after the last point.
+        std::uint32_t* cursor = scratch.bandCursor.data();
+        const std::size_t spare = kPointRuns * span;
+        std::fill(cursor, cursor + spare + 1, 0u);
+        auto slot = [&](std::size_t part, std::size_t i) {
+            return band[i] >= 0 ? part * span + std::size_t(band[i] - low) : spare;
+        };
+        auto kept = [&](std::size_t i) { return band[i] >= 0 ? 1u : 0u; };
+        // The last run is the only one that may be short.
+        const std::size_t lastRunLength = count - (kPointRuns - 1) * runLength;
+        for (std::size_t i = 0; i < runLength; ++i) {
+            const std::size_t parts = i < lastRunLength ? kPointRuns : kPointRuns - 1;
+            for (std::size_t part = 0; part < parts; ++part) {
+                const std::size_t at = part * runLength + i;
+                cursor[slot(part, at)] += kept(at);
             }
         }
-    } else {
-        std::uint32_t* cursor = scratch.bandCursor.data();
-        std::fill(cursor, cursor + bandCount + 1, 0u);
-        for (const PointSample& p : out.points) {
-            ++cursor[(p.y >> kBandShift) + 1];
+        for (std::size_t b = 0; b < span; ++b) {
+            out.bandStart[std::size_t(low) + b] = placed;
+            for (std::size_t part = 0; part < kPointRuns; ++part) {
+                const std::uint32_t inRun = cursor[part * span + b];
+                cursor[part * span + b] = placed;
+                placed += inRun;
+            }
         }
-        for (int band = low; band <= high; ++band) {
-            out.bandStart[std::size_t(band)] = cursor[band];
-            cursor[band + 1] += cursor[band];
-            cursor[band] = out.bandStart[std::size_t(band)];
-        }
-        for (const PointSample& p : out.points) {
-            out.sortedPoints[cursor[p.y >> kBandShift]++] = p;
+        cursor[spare] = std::uint32_t(count);
+        for (std::size_t i = 0; i < runLength; ++i) {
+            const std::size_t parts = i < lastRunLength ? kPointRuns : kPointRuns - 1;
+            for (std::size_t part = 0; part < parts; ++part) {
+                const std::size_t at = part * runLength + i;
+                std::uint32_t& place = cursor[slot(part, at)];
+                sorted[place] = samples[at];
+                place += kept(at);
+            }
         }
     }
     // Bands before the first hold nothing and start at 0, bands after the last at the end.
     std::fill(out.bandStart.begin(), out.bandStart.begin() + low, 0u);
-    std::fill(out.bandStart.begin() + high + 1, out.bandStart.end(), std::uint32_t(count));
+    std::fill(out.bandStart.begin() + high + 1, out.bandStart.end(), placed);
 }
 
 void FrameRenderer::runBand(int band, const ColorTarget& target) {
@@ -445,8 +438,8 @@ void FrameRenderer::drawBand(const DrawCommand& draw, int band, int top, int bot
         const std::uint32_t begin = out.bandStart[std::size_t(band)];
         const std::uint32_t end = out.bandStart[std::size_t(band) + 1];
         if (points) {
-            tiles |=
-                drawPoints(out.sortedPoints.data() + begin, end - begin, target, depth, tileShift);
+            tiles |= drawPoints(out.sortedPoints.data() + begin, end - begin, top, target, depth,
+                                tileShift);
             continue;
         }
         for (std::uint32_t i = begin; i < end; ++i) {

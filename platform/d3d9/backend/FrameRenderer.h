@@ -10,6 +10,7 @@
 
 #include "platform/d3d9/backend/FrameCommand.h"
 #include "platform/d3d9/backend/LightRecord.h"
+#include "platform/d3d9/backend/PointShading.h"
 #include "platform/d3d9/backend/Rasterizer.h"
 #include "platform/d3d9/backend/RenderTargets.h"
 #include "platform/d3d9/backend/ShadedVertex.h"
@@ -48,7 +49,6 @@ private:
     struct alignas(64) JobOutput {
         std::vector<TriangleSetup> triangles;
         std::vector<std::uint32_t> triangleBins; // indices into triangles, band after band
-        std::vector<PointSample> points;
         std::vector<PointSample> sortedPoints;
         std::vector<std::uint32_t> bandStart; // bandCount + 1 offsets into the bins
     };
@@ -68,10 +68,9 @@ private:
     void runGeometryJob(const GeometryJob& job, int worker, const ColorTarget& target);
     void emitTriangle(const ShadedVertex& a, const ShadedVertex& b, const ShadedVertex& c,
                       const DrawCommand& draw, const ColorTarget& target, JobOutput& out);
-    void emitPoints(const ShadedVertex* vertices, int count, const DrawCommand& draw,
-                    const ColorTarget& target, JobOutput& out);
     void binTriangles(JobOutput& out, WorkerScratch& scratch, BandRange& range);
-    void binPoints(JobOutput& out, WorkerScratch& scratch, BandRange& range);
+    void binPoints(const VertexScratch& shaded, const ShadedPoints& run, JobOutput& out,
+                   WorkerScratch& scratch, BandRange& range);
     void runBand(int band, const ColorTarget& target);
     void clearBand(const ClearCommand& clear, int band, int top, int bottom,
                    const ColorTarget& target);

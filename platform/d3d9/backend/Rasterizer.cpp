@@ -344,25 +344,28 @@ void rasterizeTriangle(const TriangleSetup& s, int bandTop, int bandBottom,
     rasterizeTriangle(s, bandTop, bandBottom, color, depth, fastest);
 }
 
-std::uint32_t drawPoints(const PointSample* points, std::size_t count, const ColorTarget& color,
-                         const DepthMode& depth, int tileShift) {
+std::uint32_t drawPoints(const PointSample* points, std::size_t count, int bandTop,
+                         const ColorTarget& color, const DepthMode& depth, int tileShift) {
     std::uint32_t tiles = 0;
     if (!depth.test) {
         for (std::size_t i = 0; i < count; ++i) {
             const PointSample& p = points[i];
-            tiles |= 1u << (p.x >> tileShift);
-            color.pixels[std::size_t(p.y) * std::size_t(color.pitch) + p.x] = p.color;
+            const std::size_t x = std::size_t(p.column());
+            const std::size_t y = std::size_t(bandTop + p.row());
+            tiles |= 1u << (x >> tileShift);
+            color.pixels[y * std::size_t(color.pitch) + x] = p.color();
         }
         return tiles;
     }
     for (std::size_t i = 0; i < count; ++i) {
         const PointSample& p = points[i];
-        tiles |= 1u << (p.x >> tileShift);
-        std::uint16_t& stored =
-            depth.target.pixels[std::size_t(p.y) * std::size_t(depth.target.pitch) + p.x];
-        if (p.depth <= stored) {
-            stored = p.depth;
-            color.pixels[std::size_t(p.y) * std::size_t(color.pitch) + p.x] = p.color;
+        const std::size_t x = std::size_t(p.column());
+        const std::size_t y = std::size_t(bandTop + p.row());
+        tiles |= 1u << (x >> tileShift);
+        std::uint16_t& stored = depth.target.pixels[y * std::size_t(depth.target.pitch) + x];
+        if (p.depth() <= stored) {
+            stored = p.depth();
+            color.pixels[y * std::size_t(color.pitch) + x] = p.color();
         }
     }
     return tiles;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/d3d9/D3D9Types.h"
+#include "platform/d3d9/backend/PointSample.h"
 #include "platform/d3d9/backend/Quantize.h"
 #include "platform/d3d9/backend/RenderTargets.h"
 #include "platform/d3d9/backend/TriangleSetup.h"
@@ -16,14 +17,6 @@ namespace d3d9sw {
 struct DepthMode {
     bool test; // false: neither tested nor written
     DepthTarget target;
-};
-
-// A point after projection: the pixel it covers, its depth and colour.
-struct PointSample {
-    std::uint16_t x;
-    std::uint16_t y;
-    std::uint16_t depth;
-    std::uint32_t color;
 };
 
 // The triangle loops are built twice: for any x86-64 (or other) processor, and with AVX2. Both
@@ -43,8 +36,9 @@ void rasterizeTriangle(const TriangleSetup& setup, int bandTop, int bandBottom,
 void rasterizeTriangle(const TriangleSetup& setup, int bandTop, int bandBottom,
                        const ColorTarget& color, const DepthMode& depth);
 
-// Returns the column tiles (of 2^tileShift columns, see DirtyBand) that the points lie in.
-std::uint32_t drawPoints(const PointSample* points, std::size_t count, const ColorTarget& color,
-                         const DepthMode& depth, int tileShift);
+// Draws points of the band whose first row is bandTop. Returns the column tiles (of
+// 2^tileShift columns, see DirtyBand) that the points lie in.
+std::uint32_t drawPoints(const PointSample* points, std::size_t count, int bandTop,
+                         const ColorTarget& color, const DepthMode& depth, int tileShift);
 
 } // namespace d3d9sw

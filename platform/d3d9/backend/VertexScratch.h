@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/d3d9/backend/PointSample.h"
+
 namespace d3d9sw {
 
 struct VertexScratch {
@@ -14,6 +16,12 @@ struct VertexScratch {
     float nx[kCapacity], ny[kCapacity], nz[kCapacity];
     float ambient[3][kCapacity];
     float diffuse[3][kCapacity];
+    // Points only: positions as the buffer has them, then in clip space, then each point's
+    // sample and band of rows (-1: the point is dropped).
+    float ox[kCapacity], oy[kCapacity], oz[kCapacity];
+    float cx[kCapacity], cy[kCapacity], cz[kCapacity], cw[kCapacity];
+    PointSample samples[kCapacity];
+    std::int32_t band[kCapacity];
     // Indices of the lights that reach the job's vertices; sized to the frame's lights.
     std::vector<std::uint32_t> reachingLights;
 };

@@ -137,17 +137,9 @@ void combineLighting(const DrawState& state, const VertexScratch& scratch, int c
     }
 }
 
-void shadeVertices(const DrawCommand& draw, const LightRecord* lights, std::uint32_t first,
-                   int count, VertexScratch& scratch, ShadedVertex* out, LightingKernel kernel) {
-    transformPositions(draw, first, count, out, scratch);
+bool sumLights(const DrawCommand& draw, const LightRecord* lights, std::uint32_t first, int count,
+               VertexScratch& scratch, LightingKernel kernel) {
     const DrawState& state = draw.state;
-    if (!state.lighting) {
-        // No vertex colour in the format: lighting off shows the default white.
-        for (int i = 0; i < count; ++i) {
-            out[i].r = out[i].g = out[i].b = 1.0f;
-        }
-        return;
-    }
     const bool withDiffuse = anyNormal(draw, first, count);
     if (withDiffuse) {
         loadViewNormals(draw, first, count, scratch);
@@ -175,6 +167,21 @@ void shadeVertices(const DrawCommand& draw, const LightRecord* lights, std::uint
     for (int l = 0; l < reaching; ++l) {
         accumulateLight(lights[scratch.reachingLights[l]], run, withDiffuse, kernel);
     }
+    return withDiffuse;
+}
+
+void shadeVertices(const DrawCommand& draw, const LightRecord* lights, std::uint32_t first,
+                   int count, VertexScratch& scratch, ShadedVertex* out, LightingKernel kernel) {
+    transformPositions(draw, first, count, out, scratch);
+    const DrawState& state = draw.state;
+    if (!state.lighting) {
+        // No vertex colour in the format: lighting off shows the default white.
+        for (int i = 0; i < count; ++i) {
+            out[i].r = out[i].g = out[i].b = 1.0f;
+        }
+        return;
+    }
+    const bool withDiffuse = sumLights(draw, lights, first, count, scratch, kernel);
     combineLighting(state, scratch, count, withDiffuse, out);
 }
 

@@ -19,6 +19,11 @@ void shadeVertices(const DrawCommand& draw, const LightRecord* lights, std::uint
                    int count, VertexScratch& scratch, ShadedVertex* out,
                    LightingKernel kernel = fastestLightingKernel());
 
+// The light sums of a lit run whose view-space positions are in scratch.px, py, pz: into
+// scratch.ambient and, when the run has a normal other than zero (the result), scratch.diffuse.
+bool sumLights(const DrawCommand& draw, const LightRecord* lights, std::uint32_t first, int count,
+               VertexScratch& scratch, LightingKernel kernel);
+
 // The colour of a vertex from the light sums: emissive + ambient x (global + lights) + diffuse x
 // lights, each channel clamped to [0, 1] (a NaN becomes 0). Without diffuse, the diffuse sums
 // are not read.
