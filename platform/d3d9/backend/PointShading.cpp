@@ -128,7 +128,8 @@ finishBody(int count, const float* __restrict cx, const float* __restrict cy,
         }
         const Ints8 columnDepth = ix | (iz << 16);
         // Interleaved into eight samples of two words each.
-        const Ints8 first = __builtin_shufflevector(columnDepth, colorRow, 0, 8, 1, 9, 2, 10, 3, 11);
+        const Ints8 first =
+            __builtin_shufflevector(columnDepth, colorRow, 0, 8, 1, 9, 2, 10, 3, 11);
         const Ints8 second =
             __builtin_shufflevector(columnDepth, colorRow, 4, 12, 5, 13, 6, 14, 7, 15);
         std::memcpy(samples + i, &first, sizeof first);
@@ -153,7 +154,7 @@ finishBody(int count, const float* __restrict cx, const float* __restrict cy,
         const float* const sumA[3] = {s.ambient[0], s.ambient[1], s.ambient[2]};                   \
         const float* const sumD[3] = {s.diffuse[0], s.diffuse[1], s.diffuse[2]};                   \
         finishBody<Lit, WithDiffuse>(count, s.cx, s.cy, s.cz, s.cw, sumA, sumD, colouring, width,  \
-                                     height, s.samples, s.band, run.firstRow, run.lastRow);       \
+                                     height, s.samples, s.band, run.firstRow, run.lastRow);        \
     }
 D3D9SW_POINT_STEPS(Portable, )
 #if defined(__x86_64__)

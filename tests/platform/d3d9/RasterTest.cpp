@@ -291,6 +291,62 @@ TEST_F(TallTargetTest, PointsInOneFewOrManyBandsAreAllDrawnAndDepthTested) {
     }
 }
 
+// Of two points on one pixel at one depth the later is seen: the sort into bands must keep the
+// order of a draw's points wherever the two fall among them (the same quarter of a job, other
+// quarters, other jobs), among points dropped off the target and points in other bands.
+TEST_F(TallTargetTest, OfTwoPointsOnOnePixelAtOneDepthTheLaterIsSeen) {
+    beginFrame();
+    D3DMATERIAL9 material{};
+    material.Diffuse = {1, 1, 1, 1};
+    material.Ambient = {1, 1, 1, 1};
+    device->SetMaterial(&material);
+    device->SetRenderState(D3DRS_LIGHTING, TRUE);
+    device->SetRenderState(D3DRS_AMBIENT, 0x00202020);
+    D3DLIGHT9 light{};
+    light.Type = D3DLIGHT_POINT;
+    light.Diffuse = {1, 1, 1, 0};
+    light.Position = {0, 0, -1};
+    light.Range = 10;
+    light.Attenuation1 = 1;
+    device->SetLight(0, &light);
+    device->LightEnable(0, TRUE);
+    // Facing the light the point is lit; facing away it has the ambient level only.
+    auto lit = [&](int x, int y) { return at(float(x), float(y), 0.5f, 0, 0, -1); };
+    auto dark = [&](int x, int y) { return at(float(x), float(y), 0.5f, 0, 0, 1); };
+    std::vector<TestVertex> points;
+    for (int k = 0; k < 600; ++k) {
+        // Fillers in every band, and every ninth point off the target.
+        points.push_back(k % 9 == 0 ? TestVertex{5, 0, 0.5f, 0, 0, 0}
+                                    : at(float(20 + k % 10), float((k * 37) % 256), 0.5f));
+    }
+    struct Pair {
+        int x, y, earlier, later;
+        bool litLast;
+    };
+    // One job holds 256 points, binned in quarters of 64.
+    const Pair pairs[] = {{3, 10, 5, 200, true},  {4, 250, 6, 250, false},
+                          {5, 130, 70, 71, true}, {6, 64, 130, 131, false},
+                          {7, 20, 10, 290, true}, {8, 255, 255, 256, false},
+                          {9, 0, 300, 599, true}, {10, 100, 1, 599 - 1, false}};
+    for (const Pair& pair : pairs) {
+        points[std::size_t(pair.earlier)] =
+            pair.litLast ? dark(pair.x, pair.y) : lit(pair.x, pair.y);
+        points[std::size_t(pair.later)] = pair.litLast ? lit(pair.x, pair.y) : dark(pair.x, pair.y);
+    }
+    ASSERT_EQ(draw(D3DPT_POINTLIST, points), D3D_OK);
+    const auto& frame = endFrame();
+    const std::uint32_t ambientOnly = 0x00202020;
+    for (const Pair& pair : pairs) {
+        const std::uint32_t seen = pixel(frame, pair.x, pair.y);
+        if (pair.litLast) {
+            EXPECT_GT(seen & 0xff, ambientOnly & 0xff)
+                << "points " << pair.earlier << ", " << pair.later;
+        } else {
+            EXPECT_EQ(seen, ambientOnly) << "points " << pair.earlier << ", " << pair.later;
+        }
+    }
+}
+
 } // namespace
 
 namespace {
