@@ -88,8 +88,11 @@ inverseDistance(Floats8 distanceSquared) {
 // error near 1e-7, far below an 8-bit colour step). d^2 is kept between kNearest^2 and the
 // largest float first: the estimate of 1 / sqrt(0) is infinite and of 1 / sqrt(infinity) zero,
 // and the Newton step would turn either into a NaN.
-__attribute__((target("avx2,fma"))) void
-ambientOverDistanceAvx2(const SimpleLight* lights, int lightCount, const LightingRun& run) {
+// With fresh, the sums start at zero instead of at what the run holds.
+__attribute__((target("avx2,fma"))) void ambientOverDistanceAvx2(const SimpleLight* lights,
+                                                                 int lightCount,
+                                                                 const LightingRun& run,
+                                                                 bool fresh) {
     int i = 0;
     // Sixteen vertices at a time: each light's values are loaded once for two groups of eight,
     // and the two groups' sums are independent, so neither waits on the other's additions.
@@ -100,7 +103,10 @@ ambientOverDistanceAvx2(const SimpleLight* lights, int lightCount, const Lightin
             std::memcpy(&y[g], run.py + i + 8 * g, sizeof y[g]);
             std::memcpy(&z[g], run.pz + i + 8 * g, sizeof z[g]);
             for (int c = 0; c < 3; ++c) {
-                std::memcpy(&sum[g][c], run.ambient[c] + i + 8 * g, sizeof sum[g][c]);
+                sum[g][c] = Floats8{};
+                if (!fresh) {
+                    std::memcpy(&sum[g][c], run.ambient[c] + i + 8 * g, sizeof sum[g][c]);
+                }
             }
         }
         for (int l = 0; l < lightCount; ++l) {
@@ -128,7 +134,10 @@ ambientOverDistanceAvx2(const SimpleLight* lights, int lightCount, const Lightin
         std::memcpy(&y, run.py + i, sizeof y);
         std::memcpy(&z, run.pz + i, sizeof z);
         for (int c = 0; c < 3; ++c) {
-            std::memcpy(&sum[c], run.ambient[c] + i, sizeof sum[c]);
+            sum[c] = Floats8{};
+            if (!fresh) {
+                std::memcpy(&sum[c], run.ambient[c] + i, sizeof sum[c]);
+            }
         }
         for (int l = 0; l < lightCount; ++l) {
             const SimpleLight& light = lights[l];
@@ -146,6 +155,11 @@ ambientOverDistanceAvx2(const SimpleLight* lights, int lightCount, const Lightin
     }
     // The last few vertices as the reference has them.
     for (; i < run.count; ++i) {
+        if (fresh) {
+            for (int c = 0; c < 3; ++c) {
+                run.ambient[c][i] = 0.0f;
+            }
+        }
         for (int l = 0; l < lightCount; ++l) {
             const SimpleLight& light = lights[l];
             const float tx = light.x - run.px[i], ty = light.y - run.py[i],
@@ -204,15 +218,24 @@ void accumulateLight(const LightRecord& light, const LightingRun& run, bool with
 }
 
 int accumulateAmbientLights(const LightRecord* lights, std::uint32_t* indices, int count,
-                            const LightingRun& run, LightingKernel kernel) {
+                            const LightingRun& run, LightingKernel kernel, bool sumsUnset) {
+    auto clearSums = [&] {
+        for (int c = 0; c < 3; ++c) {
+            std::memset(run.ambient[c], 0, sizeof(float) * std::size_t(run.count));
+        }
+    };
 #if defined(__x86_64__)
     if (kernel != LightingKernel::Avx2) {
+        if (sumsUnset) {
+            clearSums();
+        }
         return count;
     }
     constexpr int kBatch = 64;
     SimpleLight batch[kBatch];
     int batched = 0;
     int left = 0;
+    bool fresh = sumsUnset;
     for (int k = 0; k < count; ++k) {
         const LightRecord& light = lights[indices[k]];
         // 1 / (a1 d) for d >= kNearest; a1 must be large enough that a1 kNearest stays above
@@ -231,19 +254,26 @@ int accumulateAmbientLights(const LightRecord* lights, std::uint32_t* indices, i
             light.rangeSquared,
             {light.ambient[0] * scale, light.ambient[1] * scale, light.ambient[2] * scale}};
         if (batched == kBatch) {
-            ambientOverDistanceAvx2(batch, batched, run);
+            ambientOverDistanceAvx2(batch, batched, run, fresh);
+            fresh = false;
             batched = 0;
         }
     }
     if (batched > 0) {
-        ambientOverDistanceAvx2(batch, batched, run);
+        ambientOverDistanceAvx2(batch, batched, run, fresh);
+        fresh = false;
+    }
+    if (fresh) {
+        clearSums();
     }
     return left;
 #else
     (void)lights;
     (void)indices;
-    (void)run;
     (void)kernel;
+    if (sumsUnset) {
+        clearSums();
+    }
     return count;
 #endif
 }

@@ -37,9 +37,10 @@ void accumulateLight(const LightRecord& light, const LightingRun& run, bool with
 // For a run without diffuse part: adds the lights among lights[indices[0 .. count - 1]] that
 // attenuate as a1 d (the system's) all at once, and moves the indices of the others to the
 // front of indices; returns how many are left for accumulateLight. The portable kernel leaves
-// them all to accumulateLight.
+// them all to accumulateLight. With sumsUnset the run's ambient sums hold nothing yet and are
+// set, not added to (to zero when no light is added).
 int accumulateAmbientLights(const LightRecord* lights, std::uint32_t* indices, int count,
-                            const LightingRun& run, LightingKernel kernel);
+                            const LightingRun& run, LightingKernel kernel, bool sumsUnset = false);
 
 // False when the light cannot reach any point of the box [low, high] (its range sphere misses
 // it); such a light adds nothing to the box's vertices.

@@ -16,13 +16,31 @@ namespace {
 // processor and with AVX2, and never with FMA: a fused multiply-add rounds once where the
 // one-at-a-time code rounds twice.
 
-// Clip-space positions of the run and, when lit, view-space ones.
+using Floats8 = float __attribute__((vector_size(32)));
+using Ints8 = std::int32_t __attribute__((vector_size(32)));
+
+// The helpers taking and returning eight lanes are always inlined, into the portable loops and
+// into the AVX2 ones alike, so how such values would be passed between functions never matters.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+inline __attribute__((always_inline)) Floats8 load8(const float* values) {
+    Floats8 v;
+    std::memcpy(&v, values, sizeof v);
+    return v;
+}
+
+inline __attribute__((always_inline)) void store8(std::int32_t* values, Ints8 v) {
+    std::memcpy(values, &v, sizeof v);
+}
+
+// Clip-space positions of the run and, when lit, view-space ones and the box around them (a
+// NaN never replaces a bound: the comparisons fail).
 inline __attribute__((always_inline)) void
 transformBody(int count, const float* __restrict ox, const float* __restrict oy,
               const float* __restrict oz, const float (&c)[4][4], const float (&m)[4][4], bool lit,
               float* __restrict cx, float* __restrict cy, float* __restrict cz,
               float* __restrict cw, float* __restrict px, float* __restrict py,
-              float* __restrict pz) {
+              float* __restrict pz, RunFacts& facts) {
     for (int i = 0; i < count; ++i) {
         const float x = ox[i], y = oy[i], z = oz[i];
         cx[i] = x * c[0][0] + y * c[1][0] + z * c[2][0] + c[3][0];
@@ -39,23 +57,31 @@ transformBody(int count, const float* __restrict ox, const float* __restrict oy,
         py[i] = x * m[0][1] + y * m[1][1] + z * m[2][1] + m[3][1];
         pz[i] = x * m[0][2] + y * m[1][2] + z * m[2][2] + m[3][2];
     }
-}
-
-using Floats8 = float __attribute__((vector_size(32)));
-using Ints8 = std::int32_t __attribute__((vector_size(32)));
-
-// The helpers taking and returning eight lanes are always inlined, into the portable loops and
-// into the AVX2 ones alike, so how such values would be passed between functions never matters.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
-inline __attribute__((always_inline)) Floats8 load8(const float* values) {
-    Floats8 v;
-    std::memcpy(&v, values, sizeof v);
-    return v;
-}
-
-inline __attribute__((always_inline)) void store8(std::int32_t* values, Ints8 v) {
-    std::memcpy(values, &v, sizeof v);
+    const float infinity = std::numeric_limits<float>::infinity();
+    const float* const axes[3] = {px, py, pz};
+    for (int axis = 0; axis < 3; ++axis) {
+        const float* values = axes[axis];
+        Floats8 low = Floats8{} + infinity;
+        Floats8 high = Floats8{} - infinity;
+        int i = 0;
+        for (; i + 8 <= count; i += 8) {
+            const Floats8 v = load8(values + i);
+            low = v < low ? v : low;
+            high = v > high ? v : high;
+        }
+        float lowest = infinity;
+        float highest = -infinity;
+        for (int k = 0; k < 8; ++k) {
+            lowest = low[k] < lowest ? low[k] : lowest;
+            highest = high[k] > highest ? high[k] : highest;
+        }
+        for (; i < count; ++i) {
+            lowest = values[i] < lowest ? values[i] : lowest;
+            highest = values[i] > highest ? values[i] : highest;
+        }
+        facts.low[axis] = lowest;
+        facts.high[axis] = highest;
+    }
 }
 
 // clampUnit: [0, 1], a NaN becoming 0.
@@ -144,9 +170,10 @@ finishBody(int count, const float* __restrict cx, const float* __restrict cy,
 }
 
 #define D3D9SW_POINT_STEPS(suffix, attributes)                                                     \
-    attributes void transform##suffix(const DrawState& state, int count, VertexScratch& s) {       \
+    attributes void transform##suffix(const DrawState& state, int count, VertexScratch& s,         \
+                                      RunFacts& facts) {                                           \
         transformBody(count, s.ox, s.oy, s.oz, state.worldViewProjection.m, state.worldView.m,     \
-                      state.lighting, s.cx, s.cy, s.cz, s.cw, s.px, s.py, s.pz);                   \
+                      state.lighting, s.cx, s.cy, s.cz, s.cw, s.px, s.py, s.pz, facts);            \
     }                                                                                              \
     template <bool Lit, bool WithDiffuse>                                                          \
     attributes void finish##suffix(int count, const Colouring& colouring, int width, int height,   \
@@ -162,19 +189,32 @@ D3D9SW_POINT_STEPS(Avx2, __attribute__((target("avx2"))))
 #endif
 #undef D3D9SW_POINT_STEPS
 
-// The positions out of the buffer's interleaved vertices.
-void loadPositions(const DrawCommand& draw, std::uint32_t first, int count, VertexScratch& s) {
+// The positions out of the buffer's interleaved vertices; returns whether any has a normal
+// other than (0, 0, 0) (a NaN counts as other, -0 as 0).
+bool loadPositions(const DrawCommand& draw, std::uint32_t first, int count, VertexScratch& s) {
     const std::uint32_t stride = draw.stride;
     const std::uint8_t* source = draw.vertices + std::size_t(first) * stride;
-    for (int i = 0; i < count; ++i, source += stride) {
-        // The buffers of a frame are read once and are mostly not in the cache: ask early.
-        __builtin_prefetch(source + 16 * stride);
-        float p[3];
-        std::memcpy(p, source, sizeof p);
-        s.ox[i] = p[0];
-        s.oy[i] = p[1];
-        s.oz[i] = p[2];
-    }
+    auto load = [&](auto withNormal) {
+        // The bits of every normal coordinate ORed together: with the sign bit left out they
+        // are zero exactly when every coordinate compares equal to 0 (a NaN does not).
+        std::uint32_t normalBits = 0;
+        for (int i = 0; i < count; ++i, source += stride) {
+            // The buffers of a frame are read once and are mostly not in the cache: ask early.
+            __builtin_prefetch(source + 16 * stride);
+            float p[3];
+            std::memcpy(p, source, sizeof p);
+            s.ox[i] = p[0];
+            s.oy[i] = p[1];
+            s.oz[i] = p[2];
+            if constexpr (decltype(withNormal)::value) {
+                std::uint32_t n[3];
+                std::memcpy(n, source + sizeof p, sizeof n);
+                normalBits |= n[0] | n[1] | n[2];
+            }
+        }
+        return (normalBits & 0x7FFFFFFFu) != 0;
+    };
+    return draw.hasNormal ? load(std::true_type{}) : load(std::false_type{});
 }
 
 Colouring colouringOf(const DrawState& state) {
@@ -194,19 +234,20 @@ ShadedPoints shadePoints(const DrawCommand& draw, const LightRecord* lights, std
                          int count, int width, int height, VertexScratch& scratch,
                          LightingKernel kernel) {
     const DrawState& state = draw.state;
-    loadPositions(draw, first, count, scratch);
+    RunFacts facts{};
+    facts.anyNormal = loadPositions(draw, first, count, scratch);
 #if defined(__x86_64__)
     const bool avx2 = kernel == LightingKernel::Avx2;
 #else
     const bool avx2 = false;
 #endif
     if (avx2) {
-        transformAvx2(state, count, scratch);
+        transformAvx2(state, count, scratch, facts);
     } else {
-        transformPortable(state, count, scratch);
+        transformPortable(state, count, scratch, facts);
     }
     const bool withDiffuse =
-        state.lighting && sumLights(draw, lights, first, count, scratch, kernel);
+        state.lighting && sumLights(draw, lights, first, count, facts, scratch, kernel);
     const Colouring colouring = colouringOf(state);
     ShadedPoints run{count, 0, -1};
     auto finish = [&](auto lit, auto diffuse) {

@@ -100,16 +100,11 @@ void bounds(const float* values, int count, float& low, float& high) {
 }
 
 // The lights of the draw whose reach touches the box around the run's positions.
-int selectReachingLights(const DrawState& state, const LightRecord* lights, int count,
+int selectReachingLights(const DrawState& state, const LightRecord* lights, const RunFacts& facts,
                          VertexScratch& scratch) {
-    float low[3];
-    float high[3];
-    bounds(scratch.px, count, low[0], high[0]);
-    bounds(scratch.py, count, low[1], high[1]);
-    bounds(scratch.pz, count, low[2], high[2]);
     int selected = 0;
     for (std::uint32_t l = 0; l < state.lightCount; ++l) {
-        if (lightReachesBox(lights[state.lightFirst + l], low, high)) {
+        if (lightReachesBox(lights[state.lightFirst + l], facts.low, facts.high)) {
             scratch.reachingLights[selected++] = state.lightFirst + l;
         }
     }
@@ -137,20 +132,29 @@ void combineLighting(const DrawState& state, const VertexScratch& scratch, int c
     }
 }
 
+RunFacts runFacts(const DrawCommand& draw, std::uint32_t first, int count,
+                  const VertexScratch& scratch) {
+    RunFacts facts{};
+    facts.anyNormal = anyNormal(draw, first, count);
+    const float* positions[3] = {scratch.px, scratch.py, scratch.pz};
+    for (int axis = 0; axis < 3; ++axis) {
+        bounds(positions[axis], count, facts.low[axis], facts.high[axis]);
+    }
+    return facts;
+}
+
 bool sumLights(const DrawCommand& draw, const LightRecord* lights, std::uint32_t first, int count,
-               VertexScratch& scratch, LightingKernel kernel) {
+               const RunFacts& facts, VertexScratch& scratch, LightingKernel kernel) {
     const DrawState& state = draw.state;
-    const bool withDiffuse = anyNormal(draw, first, count);
+    const bool withDiffuse = facts.anyNormal;
     if (withDiffuse) {
         loadViewNormals(draw, first, count, scratch);
-    }
-    for (int c = 0; c < 3; ++c) {
-        std::memset(scratch.ambient[c], 0, sizeof(float) * std::size_t(count));
-        if (withDiffuse) {
+        for (int c = 0; c < 3; ++c) {
+            std::memset(scratch.ambient[c], 0, sizeof(float) * std::size_t(count));
             std::memset(scratch.diffuse[c], 0, sizeof(float) * std::size_t(count));
         }
     }
-    int reaching = selectReachingLights(state, lights, count, scratch);
+    int reaching = selectReachingLights(state, lights, facts, scratch);
     LightingRun run{count,
                     scratch.px,
                     scratch.py,
@@ -161,8 +165,9 @@ bool sumLights(const DrawCommand& draw, const LightRecord* lights, std::uint32_t
                     {scratch.ambient[0], scratch.ambient[1], scratch.ambient[2]},
                     {scratch.diffuse[0], scratch.diffuse[1], scratch.diffuse[2]}};
     if (!withDiffuse) {
-        reaching =
-            accumulateAmbientLights(lights, scratch.reachingLights.data(), reaching, run, kernel);
+        // The ambient sums are set here, not cleared first and added to.
+        reaching = accumulateAmbientLights(lights, scratch.reachingLights.data(), reaching, run,
+                                           kernel, true);
     }
     for (int l = 0; l < reaching; ++l) {
         accumulateLight(lights[scratch.reachingLights[l]], run, withDiffuse, kernel);
@@ -181,7 +186,8 @@ void shadeVertices(const DrawCommand& draw, const LightRecord* lights, std::uint
         }
         return;
     }
-    const bool withDiffuse = sumLights(draw, lights, first, count, scratch, kernel);
+    const bool withDiffuse = sumLights(draw, lights, first, count,
+                                       runFacts(draw, first, count, scratch), scratch, kernel);
     combineLighting(state, scratch, count, withDiffuse, out);
 }
 

@@ -39,8 +39,8 @@ struct Expected {
 
 // One point after shadeVertices, projected as the device documents it.
 Expected project(const ShadedVertex& v, int width, int height) {
-    const bool inside = v.w > 0.0f && v.w < kInfinity && v.x >= -v.w && v.x <= v.w &&
-                        v.y >= -v.w && v.y <= v.w && v.z >= 0.0f && v.z <= v.w;
+    const bool inside = v.w > 0.0f && v.w < kInfinity && v.x >= -v.w && v.x <= v.w && v.y >= -v.w &&
+                        v.y <= v.w && v.z >= 0.0f && v.z <= v.w;
     if (!inside) {
         return {false, 0, 0, 0, 0};
     }
@@ -134,8 +134,8 @@ std::vector<Vertex> randomPoints(std::mt19937& random, std::size_t count, bool n
     return points;
 }
 
-void expectSamePoints(const std::vector<Vertex>& points, const Scene& scene, int width,
-                      int height, LightingKernel kernel) {
+void expectSamePoints(const std::vector<Vertex>& points, const Scene& scene, int width, int height,
+                      LightingKernel kernel) {
     DrawCommand draw{};
     draw.type = D3DPT_POINTLIST;
     draw.vertices = reinterpret_cast<const std::uint8_t*>(points.data());
