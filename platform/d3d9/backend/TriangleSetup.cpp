@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace d3d9sw {
@@ -12,25 +13,56 @@ struct ScreenVertex {
     float attributes[4];
 };
 
-// Viewport transform; false when the result is not finite.
-bool project(const ShadedVertex& v, int width, int height, ScreenVertex& out) {
-    const float inverseW = 1.0f / v.w;
-    const float sx = (v.x * inverseW + 1.0f) * 0.5f * float(width);
-    const float sy = (1.0f - v.y * inverseW) * 0.5f * float(height);
-    const float sz = v.z * inverseW;
-    if (!std::isfinite(sx) || !std::isfinite(sy) || !std::isfinite(sz)) {
+using Floats4 = float __attribute__((vector_size(16)));
+using Ints4 = std::int32_t __attribute__((vector_size(16)));
+
+// Viewport transform of the three vertices at once, one lane each (the fourth repeats the
+// first); false when a result is not finite. Each lane computes what one vertex on its own
+// would: the same operations in the same order.
+bool project(const ShadedVertex& c0, const ShadedVertex& c1, const ShadedVertex& c2, int width,
+             int height, ScreenVertex v[3]) {
+    const Floats4 x = {c0.x, c1.x, c2.x, c0.x};
+    const Floats4 y = {c0.y, c1.y, c2.y, c0.y};
+    const Floats4 z = {c0.z, c1.z, c2.z, c0.z};
+    const Floats4 w = {c0.w, c1.w, c2.w, c0.w};
+    const Floats4 inverseW = 1.0f / w;
+    const Floats4 sx = (x * inverseW + 1.0f) * 0.5f * float(width);
+    const Floats4 sy = (1.0f - y * inverseW) * 0.5f * float(height);
+    const Floats4 sz = z * inverseW;
+    // Not finite: infinite or NaN, which fails both comparisons.
+    constexpr float kLargest = std::numeric_limits<float>::max();
+    const Ints4 finite = (sx >= -kLargest) & (sx <= kLargest) & (sy >= -kLargest) &
+                         (sy <= kLargest) & (sz >= -kLargest) & (sz <= kLargest);
+    if ((finite[0] & finite[1] & finite[2]) == 0) {
         return false;
     }
     // Clipping leaves the vertex inside the viewport up to rounding; the clamp keeps the fixed
-    // point arithmetic in range whatever happens.
-    const float cx = std::clamp(sx, -1.0f, float(width + 1));
-    const float cy = std::clamp(sy, -1.0f, float(height + 1));
-    out.x = std::int32_t(std::lrint(cx * kSubpixels));
-    out.y = std::int32_t(std::lrint(cy * kSubpixels));
-    out.attributes[0] = std::clamp(sz, 0.0f, 1.0f);
-    out.attributes[1] = v.r;
-    out.attributes[2] = v.g;
-    out.attributes[3] = v.b;
+    // point arithmetic in range whatever happens (as std::clamp).
+    const float right = float(width + 1);
+    const float bottom = float(height + 1);
+    const Floats4 cx = sx < -1.0f ? -1.0f : (right < sx ? right : sx);
+    const Floats4 cy = sy < -1.0f ? -1.0f : (bottom < sy ? bottom : sy);
+    const Floats4 cz = sz < 0.0f ? 0.0f : (1.0f < sz ? 1.0f : sz);
+    // To the nearest 1/16 pixel, ties to even, as lrint.
+#if defined(__x86_64__)
+    const Ints4 fx = __builtin_ia32_cvtps2dq(cx * float(kSubpixels));
+    const Ints4 fy = __builtin_ia32_cvtps2dq(cy * float(kSubpixels));
+#else
+    Ints4 fx, fy;
+    for (int k = 0; k < 3; ++k) {
+        fx[k] = std::int32_t(std::lrint(cx[k] * kSubpixels));
+        fy[k] = std::int32_t(std::lrint(cy[k] * kSubpixels));
+    }
+#endif
+    const ShadedVertex* corners[3] = {&c0, &c1, &c2};
+    for (int k = 0; k < 3; ++k) {
+        v[k].x = fx[k];
+        v[k].y = fy[k];
+        v[k].attributes[0] = cz[k];
+        v[k].attributes[1] = corners[k]->r;
+        v[k].attributes[2] = corners[k]->g;
+        v[k].attributes[3] = corners[k]->b;
+    }
     return true;
 }
 
@@ -71,8 +103,7 @@ void setupAttributes(const ScreenVertex& v0, const ScreenVertex& v1, const Scree
 bool setupTriangle(const ShadedVertex& c0, const ShadedVertex& c1, const ShadedVertex& c2,
                    D3DCULL cullMode, int width, int height, TriangleSetup& setup) {
     ScreenVertex v[3];
-    if (!project(c0, width, height, v[0]) || !project(c1, width, height, v[1]) ||
-        !project(c2, width, height, v[2])) {
+    if (!project(c0, c1, c2, width, height, v)) {
         return false;
     }
     // Positive: clockwise as seen on the screen (y grows downwards).
