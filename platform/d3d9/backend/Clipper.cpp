@@ -5,26 +5,6 @@
 namespace d3d9sw {
 namespace {
 
-constexpr int kPlaneCount = 6;
-
-// Signed distance to plane p: non-negative inside.
-float planeDistance(const ShadedVertex& v, int plane) {
-    switch (plane) {
-    case 0:
-        return v.w + v.x;
-    case 1:
-        return v.w - v.x;
-    case 2:
-        return v.w + v.y;
-    case 3:
-        return v.w - v.y;
-    case 4:
-        return v.z;
-    default:
-        return v.w - v.z;
-    }
-}
-
 ShadedVertex lerp(const ShadedVertex& a, const ShadedVertex& b, float t) {
     return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
             a.w + (b.w - a.w) * t, a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t,
@@ -52,16 +32,6 @@ int clipToPlane(const ShadedVertex* in, int count, int plane, ShadedVertex* out)
 
 } // namespace
 
-unsigned outsidePlanes(const ShadedVertex& v) {
-    unsigned planes = 0;
-    for (int plane = 0; plane < kPlaneCount; ++plane) {
-        if (!(planeDistance(v, plane) >= 0.0f)) {
-            planes |= 1u << plane;
-        }
-    }
-    return planes;
-}
-
 int clipTriangle(const ShadedVertex triangle[3], unsigned planes,
                  ShadedVertex polygon[kMaxClippedVertices]) {
     ShadedVertex buffer[kMaxClippedVertices];
@@ -69,7 +39,7 @@ int clipTriangle(const ShadedVertex triangle[3], unsigned planes,
     ShadedVertex* out = buffer;
     std::copy(triangle, triangle + 3, in);
     int count = 3;
-    for (int plane = 0; plane < kPlaneCount && count > 0; ++plane) {
+    for (int plane = 0; plane < kClipPlanes && count > 0; ++plane) {
         if ((planes & (1u << plane)) == 0) {
             continue;
         }

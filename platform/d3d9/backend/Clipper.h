@@ -7,9 +7,36 @@ namespace d3d9sw {
 
 constexpr int kMaxClippedVertices = 9; // a triangle cut by six planes
 
+constexpr int kClipPlanes = 6;
+
+// Signed distance to plane p (0 to 5: x >= -w, x <= w, y >= -w, y <= w, z >= 0, z <= w):
+// not negative inside.
+inline float planeDistance(const ShadedVertex& v, int plane) {
+    switch (plane) {
+    case 0:
+        return v.w + v.x;
+    case 1:
+        return v.w - v.x;
+    case 2:
+        return v.w + v.y;
+    case 3:
+        return v.w - v.y;
+    case 4:
+        return v.z;
+    default:
+        return v.w - v.z;
+    }
+}
+
 // One bit per plane of the view volume that the vertex lies outside of. A vertex with a NaN
-// coordinate is outside every plane.
-unsigned outsidePlanes(const ShadedVertex& v);
+// coordinate is outside every plane. Inline: every vertex of every triangle asks.
+inline unsigned outsidePlanes(const ShadedVertex& v) {
+    unsigned planes = 0;
+    for (int plane = 0; plane < kClipPlanes; ++plane) {
+        planes |= unsigned(!(planeDistance(v, plane) >= 0.0f)) << plane;
+    }
+    return planes;
+}
 
 // Clips the triangle (whose vertices must be finite) to the planes in `planes`; returns the
 // number of vertices of the convex polygon left, in the triangle's winding (0: nothing left).
