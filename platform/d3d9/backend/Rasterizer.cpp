@@ -166,17 +166,17 @@ inline __attribute__((always_inline)) void setLaneIndices(Ints& lanes) {
     }
 }
 
-// A triangle at most 8 x Groups columns wide, in that many columns from `first` (inside the
+// A triangle at most eight columns wide, in the eight columns from `first` (inside the
 // target): each lane evaluates the three edge functions at its pixel centre and steps them row
-// by row, so a row costs the same few vector operations whether it holds no pixel or all. The
+// by row, so a row costs the same few vector operations whether it holds no pixel or eight. The
 // triangles of a ribbon are a few pixels wide and many of their rows hold no pixel centre.
-// Returns false, having drawn nothing, when the edge functions over these columns and rows do
-// not all fit 32 bits.
-template <int Groups>
-inline __attribute__((always_inline)) bool
-narrowTriangle(const TriangleSetup& s, int top, int bottom, int first, const ColorTarget& color,
-               const DepthMode& depth) {
-    constexpr int kColumns = kLanes * Groups;
+// (Sixteen columns in two groups cost as much as the spans of wideTriangle.) Returns false,
+// having drawn nothing, when the edge functions over these columns and rows do not all fit 32
+// bits.
+inline __attribute__((always_inline)) bool narrowTriangle(const TriangleSetup& s, int top,
+                                                          int bottom, int first,
+                                                          const ColorTarget& color,
+                                                          const DepthMode& depth) {
     std::int64_t atFirst[3];
     std::int64_t reach = 0;
     for (int e = 0; e < 3; ++e) {
@@ -185,7 +185,7 @@ narrowTriangle(const TriangleSetup& s, int top, int bottom, int first, const Col
         atFirst[e] = a * first + b * top + s.edgeC[e];
         // The functions are linear: none strays further from its value at (first, top) than
         // this over the columns and over the rows top .. bottom + 1 (stepped to after the last).
-        const std::int64_t farthest = std::abs(atFirst[e]) + std::abs(a) * (kColumns - 1) +
+        const std::int64_t farthest = std::abs(atFirst[e]) + std::abs(a) * (kLanes - 1) +
                                       std::abs(b) * (std::int64_t(bottom) + 1 - top);
         reach = std::max(reach, farthest);
     }
@@ -194,47 +194,31 @@ narrowTriangle(const TriangleSetup& s, int top, int bottom, int first, const Col
     }
     Ints lanes;
     setLaneIndices(lanes);
-    Ints edge[Groups][3];
+    Ints edge[3];
     Ints step[3];
     for (int e = 0; e < 3; ++e) {
-        const std::int32_t a = s.edgeA[e] * kSubpixels;
-        for (int g = 0; g < Groups; ++g) {
-            edge[g][e] = std::int32_t(atFirst[e]) + (lanes + kLanes * g) * a;
-        }
+        edge[e] = std::int32_t(atFirst[e]) + lanes * (s.edgeA[e] * kSubpixels);
         step[e] = Ints{} + s.edgeB[e] * kSubpixels;
     }
-    Floats offsetX[Groups];
-    for (int g = 0; g < Groups; ++g) {
-        offsetX[g] = __builtin_convertvector(first + kLanes * g + lanes, Floats) - s.originX;
-    }
+    const Floats offsetX = __builtin_convertvector(first + lanes, Floats) - s.originX;
     for (int y = top; y <= bottom; ++y) {
         // An edge function is negative where the edge does not cover: the sign of the OR.
-        Ints covered[Groups];
-        Ints anyCovered = Ints{};
-        for (int g = 0; g < Groups; ++g) {
-            covered[g] = (edge[g][0] | edge[g][1] | edge[g][2]) >= 0;
-            anyCovered |= covered[g];
-            for (int e = 0; e < 3; ++e) {
-                edge[g][e] += step[e];
-            }
+        const Ints covered = (edge[0] | edge[1] | edge[2]) >= 0;
+        for (int e = 0; e < 3; ++e) {
+            edge[e] += step[e];
         }
-        if (!anyLane(anyCovered)) {
+        if (!anyLane(covered)) {
             continue;
         }
         float rowBase[4];
         rowStart(s, y, rowBase);
-        std::uint32_t* colorAt =
-            color.pixels + std::size_t(y) * std::size_t(color.pitch) + std::size_t(first);
         std::uint16_t* depthAt = depth.test ? depth.target.pixels +
                                                   std::size_t(y) * std::size_t(depth.target.pitch) +
                                                   std::size_t(first)
                                             : nullptr;
-        for (int g = 0; g < Groups; ++g) {
-            if (Groups == 1 || anyLane(covered[g])) {
-                shadeLanes(s, rowBase, offsetX[g], covered[g], colorAt + kLanes * g,
-                           depthAt != nullptr ? depthAt + kLanes * g : nullptr);
-            }
-        }
+        shadeLanes(s, rowBase, offsetX, covered,
+                   color.pixels + std::size_t(y) * std::size_t(color.pitch) + std::size_t(first),
+                   depthAt);
     }
     return true;
 }
@@ -283,17 +267,9 @@ inline __attribute__((always_inline)) void drawTriangle(const TriangleSetup& s, 
     if (top > bottom) {
         return;
     }
-    const int columns = s.maxX - s.minX + 1;
-    if (columns <= kLanes && color.width >= kLanes) {
-        if (narrowTriangle<1>(s, top, bottom, std::min(s.minX, color.width - kLanes), color,
-                              depth)) {
-            return;
-        }
-    } else if (columns <= 2 * kLanes && color.width >= 2 * kLanes) {
-        if (narrowTriangle<2>(s, top, bottom, std::min(s.minX, color.width - 2 * kLanes), color,
-                              depth)) {
-            return;
-        }
+    if (s.maxX - s.minX < kLanes && color.width >= kLanes &&
+        narrowTriangle(s, top, bottom, std::min(s.minX, color.width - kLanes), color, depth)) {
+        return;
     }
     wideTriangle(s, top, bottom, color, depth);
 }
