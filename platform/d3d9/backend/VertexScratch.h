@@ -16,10 +16,11 @@ struct VertexScratch {
     float nx[kCapacity], ny[kCapacity], nz[kCapacity];
     float ambient[3][kCapacity];
     float diffuse[3][kCapacity];
-    // Points only: positions as the buffer has them, then in clip space, then each point's
-    // sample and band of rows (-1: the point is dropped).
+    // Positions as the buffer has them, in clip space, and the colours of a lit run.
     float ox[kCapacity], oy[kCapacity], oz[kCapacity];
     float cx[kCapacity], cy[kCapacity], cz[kCapacity], cw[kCapacity];
+    float red[kCapacity], green[kCapacity], blue[kCapacity];
+    // Points only: each point's sample and band of rows (-1: the point is dropped).
     PointSample samples[kCapacity];
     std::int32_t band[kCapacity];
     // Indices of the lights that reach the job's vertices; sized to the frame's lights.

@@ -1,64 +1,12 @@
 #include "platform/d3d9/backend/VertexShading.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "platform/d3d9/backend/Lighting.h"
-#include "platform/d3d9/backend/Quantize.h"
+#include "platform/d3d9/backend/VertexLanes.h"
 
 namespace d3d9sw {
 namespace {
-
-// Clip-space positions into out and, when the draw is lit, view-space positions into scratch;
-// the vertex buffer is read once.
-void transformPositions(const DrawCommand& draw, std::uint32_t first, int count, ShadedVertex* out,
-                        VertexScratch& scratch) {
-    // Local copies: the stores could otherwise alias the matrices and force reloads.
-    const D3DMATRIX clip = draw.state.worldViewProjection;
-    const D3DMATRIX view = draw.state.worldView;
-    const float(*c)[4] = clip.m;
-    const float(*m)[4] = view.m;
-    const bool lit = draw.state.lighting;
-    const std::uint32_t stride = draw.stride;
-    const std::uint8_t* source = draw.vertices + std::size_t(first) * stride;
-    for (int i = 0; i < count; ++i, source += stride) {
-        // The buffers of a frame are read once and are mostly not in the cache: ask early.
-        __builtin_prefetch(source + 16 * stride);
-        float p[3];
-        std::memcpy(p, source, sizeof p);
-        ShadedVertex& v = out[i];
-        v.x = p[0] * c[0][0] + p[1] * c[1][0] + p[2] * c[2][0] + c[3][0];
-        v.y = p[0] * c[0][1] + p[1] * c[1][1] + p[2] * c[2][1] + c[3][1];
-        v.z = p[0] * c[0][2] + p[1] * c[1][2] + p[2] * c[2][2] + c[3][2];
-        v.w = p[0] * c[0][3] + p[1] * c[1][3] + p[2] * c[2][3] + c[3][3];
-        if (lit) {
-            scratch.px[i] = p[0] * m[0][0] + p[1] * m[1][0] + p[2] * m[2][0] + m[3][0];
-            scratch.py[i] = p[0] * m[0][1] + p[1] * m[1][1] + p[2] * m[2][1] + m[3][1];
-            scratch.pz[i] = p[0] * m[0][2] + p[1] * m[1][2] + p[2] * m[2][2] + m[3][2];
-        }
-    }
-}
-
-// Whether any vertex of the run has a normal other than (0, 0, 0); a run of zero normals (the
-// trails and particles) needs no diffuse part.
-bool anyNormal(const DrawCommand& draw, std::uint32_t first, int count) {
-    if (!draw.hasNormal) {
-        return false;
-    }
-    const std::uint32_t stride = draw.stride;
-    const std::uint8_t* source = draw.vertices + std::size_t(first) * stride + 3 * sizeof(float);
-    for (int i = 0; i < count; ++i, source += stride) {
-        float n[3];
-        std::memcpy(n, source, sizeof n);
-        // A NaN counts as non-zero too.
-        if (n[0] != 0.0f || n[1] != 0.0f || n[2] != 0.0f) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // View-space normals into scratch, used as given.
 void loadViewNormals(const DrawCommand& draw, std::uint32_t first, int count,
@@ -76,29 +24,6 @@ void loadViewNormals(const DrawCommand& draw, std::uint32_t first, int count,
     }
 }
 
-using Lanes = float __attribute__((vector_size(16)));
-
-// Smallest and largest of values[0 .. count - 1], four lanes at a time; a NaN never replaces a
-// bound (the comparisons fail), so NaN coordinates stay out of the box.
-void bounds(const float* values, int count, float& low, float& high) {
-    const float infinity = std::numeric_limits<float>::infinity();
-    Lanes lanesLow = {infinity, infinity, infinity, infinity};
-    Lanes lanesHigh = -lanesLow;
-    int i = 0;
-    for (; i + 4 <= count; i += 4) {
-        Lanes v;
-        std::memcpy(&v, values + i, sizeof v);
-        lanesLow = v < lanesLow ? v : lanesLow;
-        lanesHigh = v > lanesHigh ? v : lanesHigh;
-    }
-    low = std::min({lanesLow[0], lanesLow[1], lanesLow[2], lanesLow[3]});
-    high = std::max({lanesHigh[0], lanesHigh[1], lanesHigh[2], lanesHigh[3]});
-    for (; i < count; ++i) {
-        low = values[i] < low ? values[i] : low;
-        high = values[i] > high ? values[i] : high;
-    }
-}
-
 // The lights of the draw whose reach touches the box around the run's positions.
 int selectReachingLights(const DrawState& state, const LightRecord* lights, const RunFacts& facts,
                          VertexScratch& scratch) {
@@ -111,37 +36,49 @@ int selectReachingLights(const DrawState& state, const LightRecord* lights, cons
     return selected;
 }
 
-} // namespace
-
-void combineLighting(const DrawState& state, const VertexScratch& scratch, int count,
-                     bool withDiffuse, ShadedVertex* out) {
-    float base[3];
-    for (int c = 0; c < 3; ++c) {
-        base[c] = state.materialEmissive[c] + state.materialAmbient[c] * state.globalAmbient[c];
-    }
-    for (int i = 0; i < count; ++i) {
-        float rgb[3];
-        for (int c = 0; c < 3; ++c) {
-            const float diffuse = withDiffuse ? scratch.diffuse[c][i] : 0.0f;
-            rgb[c] = clampUnit(base[c] + state.materialAmbient[c] * scratch.ambient[c][i] +
-                               state.materialDiffuse[c] * diffuse);
+// The colours of a lit run from its light sums, into scratch.red, green, blue.
+template <bool WithDiffuse>
+inline __attribute__((always_inline)) void colourBody(const lanes::Colouring& colouring, int count,
+                                                      VertexScratch& s) {
+    float* const channels[3] = {s.red, s.green, s.blue};
+    // count rounded up to whole groups of eight, which the scratch's capacity holds.
+    for (int i = 0; i < count; i += 8) {
+        for (int k = 0; k < 3; ++k) {
+            lanes::store8(channels[k] + i, lanes::litChannel8<WithDiffuse>(
+                                               colouring, k, s.ambient[k], s.diffuse[k], i));
         }
-        out[i].r = rgb[0];
-        out[i].g = rgb[1];
-        out[i].b = rgb[2];
     }
 }
 
-RunFacts runFacts(const DrawCommand& draw, std::uint32_t first, int count,
-                  const VertexScratch& scratch) {
-    RunFacts facts{};
-    facts.anyNormal = anyNormal(draw, first, count);
-    const float* positions[3] = {scratch.px, scratch.py, scratch.pz};
-    for (int axis = 0; axis < 3; ++axis) {
-        bounds(positions[axis], count, facts.low[axis], facts.high[axis]);
-    }
-    return facts;
+template <bool WithDiffuse>
+void colourPortable(const lanes::Colouring& colouring, int count, VertexScratch& s) {
+    colourBody<WithDiffuse>(colouring, count, s);
 }
+#if defined(__x86_64__)
+template <bool WithDiffuse>
+__attribute__((target("avx2"))) void colourAvx2(const lanes::Colouring& colouring, int count,
+                                                VertexScratch& s) {
+    colourBody<WithDiffuse>(colouring, count, s);
+}
+#endif
+
+void colourRun(const DrawState& state, bool withDiffuse, int count, VertexScratch& s,
+               LightingKernel kernel) {
+    const lanes::Colouring colouring = lanes::colouringOf(state);
+#if defined(__x86_64__)
+    if (kernel == LightingKernel::Avx2) {
+        withDiffuse ? colourAvx2<true>(colouring, count, s)
+                    : colourAvx2<false>(colouring, count, s);
+        return;
+    }
+#else
+    (void)kernel;
+#endif
+    withDiffuse ? colourPortable<true>(colouring, count, s)
+                : colourPortable<false>(colouring, count, s);
+}
+
+} // namespace
 
 bool sumLights(const DrawCommand& draw, const LightRecord* lights, std::uint32_t first, int count,
                const RunFacts& facts, VertexScratch& scratch, LightingKernel kernel) {
@@ -177,18 +114,21 @@ bool sumLights(const DrawCommand& draw, const LightRecord* lights, std::uint32_t
 
 void shadeVertices(const DrawCommand& draw, const LightRecord* lights, std::uint32_t first,
                    int count, VertexScratch& scratch, ShadedVertex* out, LightingKernel kernel) {
-    transformPositions(draw, first, count, out, scratch);
+    const RunFacts facts = transformRun(draw, first, count, scratch, kernel);
     const DrawState& state = draw.state;
     if (!state.lighting) {
         // No vertex colour in the format: lighting off shows the default white.
         for (int i = 0; i < count; ++i) {
-            out[i].r = out[i].g = out[i].b = 1.0f;
+            out[i] = {scratch.cx[i], scratch.cy[i], scratch.cz[i], scratch.cw[i], 1.0f, 1.0f, 1.0f};
         }
         return;
     }
-    const bool withDiffuse = sumLights(draw, lights, first, count,
-                                       runFacts(draw, first, count, scratch), scratch, kernel);
-    combineLighting(state, scratch, count, withDiffuse, out);
+    const bool withDiffuse = sumLights(draw, lights, first, count, facts, scratch, kernel);
+    colourRun(state, withDiffuse, count, scratch, kernel);
+    for (int i = 0; i < count; ++i) {
+        out[i] = {scratch.cx[i],  scratch.cy[i],    scratch.cz[i],  scratch.cw[i],
+                  scratch.red[i], scratch.green[i], scratch.blue[i]};
+    }
 }
 
 } // namespace d3d9sw

@@ -1,12 +1,13 @@
-// The vertex stage of point lists, held against shading each vertex on its own (shadeVertices,
-// itself held to the lighting reference) and then projecting the point to the pixel whose
-// centre is nearest, written out plainly here: the same samples to the last bit, on every
-// kernel, for points well inside, on and just past each side of the view volume, behind the
-// eye, not finite, lit or not, with and without normals.
+// The vertex stage of point lists, held against the plain product of position and matrix, the
+// colours of shadeVertices (itself held to the lighting reference) and the projection of the
+// point to the pixel whose centre is nearest, written out here: the same samples to the last bit,
+// on every kernel, for points well inside, on and just past each side of the view volume, behind
+// the eye, not finite, lit or not, with and without normals.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
@@ -37,7 +38,17 @@ struct Expected {
     std::uint32_t color;
 };
 
-// One point after shadeVertices, projected as the device documents it.
+// The clip-space position of a vertex, the plain product.
+ShadedVertex clipPosition(const Vertex& p, const D3DMATRIX& m) {
+    ShadedVertex v{};
+    float* out[4] = {&v.x, &v.y, &v.z, &v.w};
+    for (int c = 0; c < 4; ++c) {
+        *out[c] = p.x * m.m[0][c] + p.y * m.m[1][c] + p.z * m.m[2][c] + m.m[3][c];
+    }
+    return v;
+}
+
+// One point at its clip-space position, projected as the device documents it.
 Expected project(const ShadedVertex& v, int width, int height) {
     const bool inside = v.w > 0.0f && v.w < kInfinity && v.x >= -v.w && v.x <= v.w && v.y >= -v.w &&
                         v.y <= v.w && v.z >= 0.0f && v.z <= v.w;
@@ -155,8 +166,17 @@ void expectSamePoints(const std::vector<Vertex>& points, const Scene& scene, int
     ASSERT_EQ(run.count, count);
     int firstRow = height, lastRow = -1;
     for (int i = 0; i < count; ++i) {
-        const Expected e = project(shaded[std::size_t(i)], width, height);
         const Vertex& v = points[std::size_t(i)];
+        // The position from the plain product here, the colour from shadeVertices (which the
+        // lighting tests hold to the reference).
+        ShadedVertex oracle = clipPosition(v, scene.state.worldViewProjection);
+        const ShadedVertex& lit = shaded[std::size_t(i)];
+        oracle.r = lit.r;
+        oracle.g = lit.g;
+        oracle.b = lit.b;
+        // Triangles take shadeVertices' positions: the same bits as the plain product.
+        EXPECT_EQ(std::memcmp(&lit, &oracle, 4 * sizeof(float)), 0);
+        const Expected e = project(oracle, width, height);
         SCOPED_TRACE(::testing::Message()
                      << "kernel " << int(kernel) << ", " << width << "x" << height << ", point "
                      << i << " (" << v.x << ", " << v.y << ", " << v.z << ")");
