@@ -337,17 +337,7 @@ std::uint32_t drawPoints(const PointSample* points, std::size_t count, int bandT
     const std::size_t depthPitch = std::size_t(depth.target.pitch);
     std::uint32_t* const colorPixels = color.pixels;
     const std::size_t colorPitch = std::size_t(color.pitch);
-    // A band's points fall anywhere in its rows, mostly on lines no clear or draw of this frame
-    // has touched yet: ask for the lines of the points a little ahead.
-    constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count) {
-            const PointSample& next = points[i + kAhead];
-            const std::size_t nx = std::size_t(next.column());
-            const std::size_t ny = std::size_t(bandTop + next.row());
-            __builtin_prefetch(depthPixels + ny * depthPitch + nx, 1);
-            __builtin_prefetch(colorPixels + ny * colorPitch + nx, 1);
-        }
         const PointSample& p = points[i];
         const std::size_t x = std::size_t(p.column());
         const std::size_t y = std::size_t(bandTop + p.row());

@@ -55,9 +55,8 @@ inline Colouring colouringOf(const DrawState& state) {
 // Channel k of vertices i .. i + 7 from the light sums: emissive + ambient x (global + lights)
 // + diffuse x lights, clamped. Without diffuse the diffuse sums are not read.
 template <bool WithDiffuse>
-inline __attribute__((always_inline)) Floats8 litChannel8(const Colouring& colouring, int k,
-                                                          const float* sumA, const float* sumD,
-                                                          int i) {
+inline __attribute__((always_inline)) Floats8
+litChannel8(const Colouring& colouring, int k, const float* sumA, const float* sumD, int i) {
     const Floats8 d = WithDiffuse ? load8(sumD + i) : Floats8{};
     return clampUnit8(colouring.base[k] + colouring.ambient[k] * load8(sumA + i) +
                       colouring.diffuse[k] * d);
