@@ -109,7 +109,8 @@ SoftwareDevice::SoftwareDevice(IDirect3D9* owner, HWND presentWindow, UINT backW
                                UINT backHeight, int participants)
     : direct3D(owner), window(presentWindow), link(std::make_shared<DeviceLink>()),
       width(int(backWidth)), height(int(backHeight)),
-      backBuffer(new (std::nothrow) std::uint32_t[std::size_t(backWidth) * backHeight]()),
+      backBuffer(
+          PlaneMemory::allocate(std::size_t(backWidth) * backHeight * sizeof(std::uint32_t))),
       backBufferBands(new (std::nothrow) DirtyBand[(backHeight >> kBandShift) + 1]),
       world(identityMatrix()), view(identityMatrix()), projection(identityMatrix()),
       renderer(participants) {
@@ -135,7 +136,7 @@ SoftwareDevice::~SoftwareDevice() {
 }
 
 ColorTarget SoftwareDevice::colorTarget() {
-    return {backBuffer.get(), width, height, width, backBufferBands.get()};
+    return {backBuffer.as<std::uint32_t>(), width, height, width, backBufferBands.get()};
 }
 
 void SoftwareDevice::flushPendingWork() {

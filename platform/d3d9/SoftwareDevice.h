@@ -17,6 +17,7 @@
 #include "platform/d3d9/backend/DrawState.h"
 #include "platform/d3d9/backend/FrameRenderer.h"
 #include "platform/d3d9/backend/LightRecord.h"
+#include "platform/d3d9/backend/PlaneMemory.h"
 #include "platform/d3d9/backend/PresentScaler.h"
 
 namespace d3d9sw {
@@ -85,7 +86,7 @@ private:
     std::shared_ptr<DeviceLink> link;
     int width;
     int height;
-    std::unique_ptr<std::uint32_t[]> backBuffer;
+    PlaneMemory backBuffer;
     std::unique_ptr<DirtyBand[]> backBufferBands;
     SoftwareSurface* autoDepth = nullptr; // made with the device, released with it
     SoftwareSurface* depth = nullptr;     // bound; the device holds a reference

@@ -12,7 +12,7 @@ SoftwareSurface* SoftwareSurface::create(std::shared_ptr<DeviceLink> link, UINT 
     const UINT planeWidth = std::max(width, coverWidth);
     const UINT planeHeight = std::max(height, coverHeight);
     const std::size_t values = std::size_t(planeWidth) * planeHeight;
-    std::unique_ptr<std::uint16_t[]> plane(new (std::nothrow) std::uint16_t[values]);
+    PlaneMemory plane = PlaneMemory::allocate(values * sizeof(std::uint16_t));
     if (!plane) {
         return nullptr;
     }
@@ -21,13 +21,13 @@ SoftwareSurface* SoftwareSurface::create(std::shared_ptr<DeviceLink> link, UINT 
     if (!bands) {
         return nullptr;
     }
-    std::fill(plane.get(), plane.get() + values, std::uint16_t(0xffff));
+    std::fill(plane.as<std::uint16_t>(), plane.as<std::uint16_t>() + values, std::uint16_t(0xffff));
     return new (std::nothrow) SoftwareSurface(std::move(link), width, height, std::move(plane),
                                               planeWidth, std::move(bands));
 }
 
 SoftwareSurface::SoftwareSurface(std::shared_ptr<DeviceLink> deviceLink, UINT width, UINT height,
-                                 std::unique_ptr<std::uint16_t[]> depthPlane, UINT depthWidth,
+                                 PlaneMemory depthPlane, UINT depthWidth,
                                  std::unique_ptr<DirtyBand[]> depthBands)
     : link(std::move(deviceLink)), nominalWidth(width), nominalHeight(height),
       plane(std::move(depthPlane)), planeWidth(depthWidth), bands(std::move(depthBands)) {}

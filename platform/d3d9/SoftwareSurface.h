@@ -8,6 +8,7 @@
 #include "platform/d3d9/DeviceLink.h"
 #include "platform/d3d9/IDirect3DSurface9.h"
 #include "platform/d3d9/RefCounted.h"
+#include "platform/d3d9/backend/PlaneMemory.h"
 #include "platform/d3d9/backend/RenderTargets.h"
 
 namespace d3d9sw {
@@ -20,21 +21,20 @@ public:
                                    UINT coverWidth, UINT coverHeight);
 
     bool belongsTo(const DeviceLink* device) const { return link.get() == device; }
-    DepthTarget depthTarget() { return {plane.get(), int(planeWidth), bands.get()}; }
+    DepthTarget depthTarget() { return {plane.as<std::uint16_t>(), int(planeWidth), bands.get()}; }
     UINT width() const { return nominalWidth; }
     UINT height() const { return nominalHeight; }
 
 private:
     void lastReleased() override;
-    SoftwareSurface(std::shared_ptr<DeviceLink> link, UINT width, UINT height,
-                    std::unique_ptr<std::uint16_t[]> plane, UINT planeWidth,
-                    std::unique_ptr<DirtyBand[]> bands);
+    SoftwareSurface(std::shared_ptr<DeviceLink> link, UINT width, UINT height, PlaneMemory plane,
+                    UINT planeWidth, std::unique_ptr<DirtyBand[]> bands);
     ~SoftwareSurface() override = default;
 
     std::shared_ptr<DeviceLink> link;
     UINT nominalWidth;
     UINT nominalHeight;
-    std::unique_ptr<std::uint16_t[]> plane;
+    PlaneMemory plane;
     UINT planeWidth;
     std::unique_ptr<DirtyBand[]> bands;
 };
