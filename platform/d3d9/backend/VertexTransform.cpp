@@ -12,6 +12,18 @@ namespace {
 using lanes::Floats8;
 using lanes::load8;
 
+inline float loadFloat(const std::uint8_t* at) {
+    float value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+inline std::uint32_t loadBits(const std::uint8_t* at) {
+    std::uint32_t value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
 // The positions out of the buffer's interleaved vertices; returns whether any has a normal
 // other than (0, 0, 0) (a NaN counts as other, -0 as 0).
 bool loadPositions(const DrawCommand& draw, std::uint32_t first, int count, VertexScratch& s) {
@@ -24,15 +36,12 @@ bool loadPositions(const DrawCommand& draw, std::uint32_t first, int count, Vert
         for (int i = 0; i < count; ++i, source += stride) {
             // The buffers of a frame are read once and are mostly not in the cache: ask early.
             __builtin_prefetch(source + 16 * stride);
-            float p[3];
-            std::memcpy(p, source, sizeof p);
-            s.ox[i] = p[0];
-            s.oy[i] = p[1];
-            s.oz[i] = p[2];
+            // Value by value: copies through a small array went through the stack.
+            s.ox[i] = loadFloat(source);
+            s.oy[i] = loadFloat(source + 4);
+            s.oz[i] = loadFloat(source + 8);
             if constexpr (decltype(withNormal)::value) {
-                std::uint32_t n[3];
-                std::memcpy(n, source + sizeof p, sizeof n);
-                normalBits |= n[0] | n[1] | n[2];
+                normalBits |= loadBits(source + 12) | loadBits(source + 16) | loadBits(source + 20);
             }
         }
         return (normalBits & 0x7FFFFFFFu) != 0;
