@@ -29,7 +29,8 @@ std::int64_t ceilDivide(std::int64_t a, std::int64_t b) {
 // Each edge function is linear along the row, a x + rest, so the pixels where it is not
 // negative begin or end at one place that a division finds exactly; the row is then drawn
 // without a coverage test per pixel.
-void coveredSpan(const TriangleSetup& s, int y, int& first, int& last) {
+inline __attribute__((always_inline)) void coveredSpan(const TriangleSetup& s, int y, int& first,
+                                                       int& last) {
     std::int64_t low = s.minX;
     std::int64_t high = s.maxX;
     const std::int64_t fy = std::int64_t(y) * kSubpixels;
@@ -113,11 +114,10 @@ inline __attribute__((always_inline)) void clampLanes(Floats& v) {
 // Whether any lane of a mask (each lane 0 or all bits set) is set: the sign bits of its two
 // halves ORed, which every x86-64 processor reads in one instruction.
 inline __attribute__((always_inline)) bool anyLane(const Ints& mask) {
-    using Ints4 = std::int32_t __attribute__((vector_size(16)));
     using Floats4 = float __attribute__((vector_size(16)));
-    Ints4 halves[2];
-    std::memcpy(halves, &mask, sizeof halves);
-    return __builtin_ia32_movmskps(Floats4(halves[0] | halves[1])) != 0;
+    const auto halves = __builtin_shufflevector(mask, mask, 0, 1, 2, 3) |
+                        __builtin_shufflevector(mask, mask, 4, 5, 6, 7);
+    return __builtin_ia32_movmskps(Floats4(halves)) != 0;
 }
 
 // Depth test, depth write and colour write of the lanes in `covered` (all bits set: covered),
