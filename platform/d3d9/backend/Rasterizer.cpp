@@ -102,32 +102,28 @@ using Floats = float __attribute__((vector_size(32)));
 using Depths = std::uint16_t __attribute__((vector_size(16)));
 constexpr int kLanes = 8;
 
-// The helpers are compiled for any x86-64 and inlined into the AVX2 kernel; they take vectors
-// by reference because passing 256-bit vectors by value needs AVX's calling convention.
+// The lane code is AVX2 code, inlined into the AVX2 kernel (without FMA on purpose: a fused
+// multiply-add rounds once where the formulas round twice).
+#define D3D9SW_LANES __attribute__((target("avx2"), always_inline))
 
 // clampUnit in every lane, a NaN becoming 0.
-inline __attribute__((always_inline)) void clampLanes(Floats& v) {
+inline D3D9SW_LANES void clampLanes(Floats& v) {
     const Floats inner = v < 1.0f ? v : 1.0f;
     v = v > 0.0f ? inner : 0.0f;
 }
 
-// Whether any lane of a mask (each lane 0 or all bits set) is set: the sign bits of its two
-// halves ORed, which every x86-64 processor reads in one instruction.
-inline __attribute__((always_inline)) bool anyLane(const Ints& mask) {
-    using Floats4 = float __attribute__((vector_size(16)));
-    const auto halves = __builtin_shufflevector(mask, mask, 0, 1, 2, 3) |
-                        __builtin_shufflevector(mask, mask, 4, 5, 6, 7);
-    return __builtin_ia32_movmskps(Floats4(halves)) != 0;
+// Whether any lane of a mask (each lane 0 or all bits set) is set.
+inline D3D9SW_LANES bool anyLane(const Ints& mask) {
+    return __builtin_ia32_movmskps256(Floats(mask)) != 0;
 }
 
 // Depth test, depth write and colour write of the lanes in `covered` (all bits set: covered),
 // for the pixels at colorAt[0 .. 7] (and depthAt, null: no depth test). offsetX holds
 // float(x) - originX of each lane's pixel. The other lanes' pixels are written back as they
 // were: they lie in the same row of the same band, which only this thread draws.
-inline __attribute__((always_inline)) void shadeLanes(const TriangleSetup& s,
-                                                      const float rowBase[4], const Floats& offsetX,
-                                                      const Ints& covered, std::uint32_t* colorAt,
-                                                      std::uint16_t* depthAt) {
+inline D3D9SW_LANES void shadeLanes(const TriangleSetup& s, const float rowBase[4],
+                                    const Floats& offsetX, const Ints& covered,
+                                    std::uint32_t* colorAt, std::uint16_t* depthAt) {
     Ints pass = covered;
     if (depthAt != nullptr) {
         Floats z = rowBase[0] + s.dx[0] * offsetX;
@@ -160,7 +156,7 @@ inline __attribute__((always_inline)) void shadeLanes(const TriangleSetup& s,
     std::memcpy(colorAt, &written, sizeof written);
 }
 
-inline __attribute__((always_inline)) void setLaneIndices(Ints& lanes) {
+inline D3D9SW_LANES void setLaneIndices(Ints& lanes) {
     for (int i = 0; i < kLanes; ++i) {
         lanes[i] = i;
     }
@@ -173,10 +169,8 @@ inline __attribute__((always_inline)) void setLaneIndices(Ints& lanes) {
 // (Sixteen columns in two groups cost as much as the spans of wideTriangle.) Returns false,
 // having drawn nothing, when the edge functions over these columns and rows do not all fit 32
 // bits.
-inline __attribute__((always_inline)) bool narrowTriangle(const TriangleSetup& s, int top,
-                                                          int bottom, int first,
-                                                          const ColorTarget& color,
-                                                          const DepthMode& depth) {
+inline D3D9SW_LANES bool narrowTriangle(const TriangleSetup& s, int top, int bottom, int first,
+                                        const ColorTarget& color, const DepthMode& depth) {
     std::int64_t atFirst[3];
     std::int64_t reach = 0;
     for (int e = 0; e < 3; ++e) {
@@ -226,9 +220,8 @@ inline __attribute__((always_inline)) bool narrowTriangle(const TriangleSetup& s
 // Any triangle: each row's span comes from coveredSpan and is drawn in groups of eight lanes
 // (the last group moved left to stay inside the target), or pixel by pixel on a target
 // narrower than eight.
-inline __attribute__((always_inline)) void wideTriangle(const TriangleSetup& s, int top, int bottom,
-                                                        const ColorTarget& color,
-                                                        const DepthMode& depth) {
+inline D3D9SW_LANES void wideTriangle(const TriangleSetup& s, int top, int bottom,
+                                      const ColorTarget& color, const DepthMode& depth) {
     Ints lanes;
     setLaneIndices(lanes);
     for (int y = top; y <= bottom; ++y) {
@@ -259,9 +252,8 @@ inline __attribute__((always_inline)) void wideTriangle(const TriangleSetup& s, 
     }
 }
 
-inline __attribute__((always_inline)) void drawTriangle(const TriangleSetup& s, int bandTop,
-                                                        int bandBottom, const ColorTarget& color,
-                                                        const DepthMode& depth) {
+inline D3D9SW_LANES void drawTriangle(const TriangleSetup& s, int bandTop, int bandBottom,
+                                      const ColorTarget& color, const DepthMode& depth) {
     const int top = std::max(s.minY, bandTop);
     const int bottom = std::min(s.maxY, bandBottom - 1);
     if (top > bottom) {
@@ -274,12 +266,13 @@ inline __attribute__((always_inline)) void drawTriangle(const TriangleSetup& s, 
     wideTriangle(s, top, bottom, color, depth);
 }
 
-// Without FMA on purpose: a fused multiply-add rounds once where the formulas round twice.
 __attribute__((target("avx2"))) void rasterizeAvx2(const TriangleSetup& s, int bandTop,
                                                    int bandBottom, const ColorTarget& color,
                                                    const DepthMode& depth) {
     drawTriangle(s, bandTop, bandBottom, color, depth);
 }
+
+#undef D3D9SW_LANES
 
 bool hasAvx2() {
     static const bool supported = __builtin_cpu_supports("avx2");
