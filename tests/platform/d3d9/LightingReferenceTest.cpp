@@ -19,6 +19,7 @@
 #include "platform/d3d9/backend/LightingReference.h"
 #include "platform/d3d9/backend/MatrixMath.h"
 #include "platform/d3d9/backend/VertexShading.h"
+#include "tests/platform/d3d9/KernelsOfThisProcessor.h"
 
 namespace {
 
@@ -205,16 +206,6 @@ void expectShadingMatchesReference(const std::vector<TestVertex>& vertices,
     }
 }
 
-std::vector<LightingKernel> kernelsOfThisProcessor() {
-    std::vector<LightingKernel> kernels;
-    for (LightingKernel k : {LightingKernel::Portable, LightingKernel::Avx2}) {
-        if (runs(k)) {
-            kernels.push_back(k);
-        }
-    }
-    return kernels;
-}
-
 // Lights as the saver makes them (a1 = 1, range ln 1000, ambient = diffuse) and some with other
 // attenuations, which take the general loop.
 std::vector<LightRecord> randomLights(std::mt19937& random, int count) {
@@ -266,7 +257,7 @@ TEST(LightingPaths, EveryKernelGivesTheReferenceColours) {
                                     normals ? direction(random) : 0.0f,
                                     normals ? direction(random) : 0.0f});
             }
-            for (LightingKernel kernel : kernelsOfThisProcessor()) {
+            for (LightingKernel kernel : kernelsOfThisProcessor<LightingKernel>()) {
                 expectShadingMatchesReference(vertices, lights, kernel,
                                               normals ? "with normals" : "zero normals");
             }
@@ -281,7 +272,7 @@ TEST(LightingPaths, VertexOnALightIsTheSameOnEveryKernel) {
         pointLight(1, 2, 3, 6.9077554f, {0.3f, 0.6f, 0}, {0.3f, 0.6f, 0})};
     for (std::size_t runLength : {1u, 8u, 13u}) {
         std::vector<TestVertex> vertices(runLength, TestVertex{1, 2, 3, 0, 0, 0});
-        for (LightingKernel kernel : kernelsOfThisProcessor()) {
+        for (LightingKernel kernel : kernelsOfThisProcessor<LightingKernel>()) {
             expectShadingMatchesReference(vertices, lights, kernel, "on the light");
         }
     }

@@ -19,6 +19,7 @@
 #include "platform/d3d9/backend/PointShading.h"
 #include "platform/d3d9/backend/Quantize.h"
 #include "platform/d3d9/backend/VertexShading.h"
+#include "tests/platform/d3d9/KernelsOfThisProcessor.h"
 
 namespace {
 
@@ -200,16 +201,6 @@ void expectSamePoints(const std::vector<Vertex>& points, const Scene& scene, int
     }
 }
 
-std::vector<LightingKernel> kernelsOfThisProcessor() {
-    std::vector<LightingKernel> kernels;
-    for (LightingKernel k : {LightingKernel::Portable, LightingKernel::Avx2}) {
-        if (runs(k)) {
-            kernels.push_back(k);
-        }
-    }
-    return kernels;
-}
-
 TEST(PointShading, SamplesAreThoseOfShadingAndProjectingEachPoint) {
     std::mt19937 random(77);
     for (bool lighting : {true, false}) {
@@ -218,12 +209,12 @@ TEST(PointShading, SamplesAreThoseOfShadingAndProjectingEachPoint) {
             const Scene identity = makeScene(false, lighting, random);
             for (std::size_t count : {1u, 7u, 8u, 256u, 1038u}) {
                 const std::vector<Vertex> points = randomPoints(random, count, normals);
-                for (LightingKernel kernel : kernelsOfThisProcessor()) {
+                for (LightingKernel kernel : kernelsOfThisProcessor<LightingKernel>()) {
                     expectSamePoints(points, perspective, 1280, 1024, kernel);
                     expectSamePoints(points, perspective, 37, 29, kernel);
                 }
             }
-            for (LightingKernel kernel : kernelsOfThisProcessor()) {
+            for (LightingKernel kernel : kernelsOfThisProcessor<LightingKernel>()) {
                 expectSamePoints(edgePoints(), identity, 1280, 1024, kernel);
                 expectSamePoints(edgePoints(), identity, 37, 29, kernel);
             }
@@ -234,7 +225,7 @@ TEST(PointShading, SamplesAreThoseOfShadingAndProjectingEachPoint) {
 TEST(PointShading, NothingKeptLeavesNoRows) {
     const std::vector<Vertex> points(13, Vertex{kNaN, 0, 0, 0, 0, 0});
     std::mt19937 random(5);
-    for (LightingKernel kernel : kernelsOfThisProcessor()) {
+    for (LightingKernel kernel : kernelsOfThisProcessor<LightingKernel>()) {
         expectSamePoints(points, makeScene(false, true, random), 64, 64, kernel);
     }
 }
