@@ -4,8 +4,7 @@
 
 #include <vector>
 
-template <class Kernel>
-std::vector<Kernel> kernelsOfThisProcessor() {
+template <class Kernel> std::vector<Kernel> kernelsOfThisProcessor() {
     std::vector<Kernel> kernels;
     for (Kernel k : {Kernel::Portable, Kernel::Avx2}) {
         if (runs(k)) {
