@@ -62,25 +62,7 @@ protected:
     static constexpr int kWidth = 1280;
     static constexpr int kHeight = 50;
 
-    void SetUp() override {
-        store.addWindow(testWindow(), kWidth, kHeight);
-        setWindowPresenter(&store);
-        direct3D = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(direct3D, nullptr);
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.BackBufferWidth = kWidth;
-        parameters.BackBufferHeight = kHeight;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.SwapEffect = D3DSWAPEFFECT_FLIP;
-        parameters.Windowed = TRUE;
-        parameters.EnableAutoDepthStencil = TRUE;
-        parameters.AutoDepthStencilFormat = D3DFMT_D16;
-        ASSERT_EQ(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, testWindow(),
-                                         D3DCREATE_SOFTWARE_VERTEXPROCESSING, &parameters, &device),
-                  D3D_OK);
-        width = kWidth;
-        height = kHeight;
-    }
+    void SetUp() override { createDevice(kWidth, kHeight, kWidth, kHeight, &store); }
 
     const std::vector<std::uint32_t>& shown() { return store.window(testWindow()).frame; }
     const std::vector<std::uint32_t>& finish() {

@@ -38,9 +38,12 @@ protected:
         setWindowPresenter(nullptr);
     }
 
-    void createDevice(UINT backWidth, UINT backHeight, int windowWidth, int windowHeight) {
-        presenter.addWindow(testWindow(), windowWidth, windowHeight);
-        setWindowPresenter(&presenter);
+    // windows: the presenter the device shows its frames through (null: `presenter`).
+    void createDevice(UINT backWidth, UINT backHeight, int windowWidth, int windowHeight,
+                      WindowFrameStore* windows = nullptr) {
+        WindowFrameStore& shownIn = windows != nullptr ? *windows : presenter;
+        shownIn.addWindow(testWindow(), windowWidth, windowHeight);
+        setWindowPresenter(&shownIn);
         direct3D = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(direct3D, nullptr);
         D3DPRESENT_PARAMETERS parameters{};
