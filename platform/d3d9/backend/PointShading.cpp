@@ -64,8 +64,8 @@ finishBody(int count, const float* __restrict cx, const float* __restrict cy,
         const Ints8 dropped = none - 1;
         const Ints8 bands = kept ? bandOf : dropped;
         std::memcpy(band + i, &bands, sizeof bands);
-        rowLow = kept & (iy < rowLow) ? iy : rowLow;
-        rowHigh = kept & (iy > rowHigh) ? iy : rowHigh;
+        rowLow = (kept & (iy < rowLow)) ? iy : rowLow;
+        rowHigh = (kept & (iy > rowHigh)) ? iy : rowHigh;
         Ints8 colorRow = (iy & ((1 << kBandShift) - 1)) << 24;
         for (int k = 0; k < 3; ++k) {
             Floats8 value = zero + 1.0f;
