@@ -20,6 +20,7 @@
 #include "platform/d3d9/backend/Quantize.h"
 #include "platform/d3d9/backend/Rasterizer.h"
 #include "platform/d3d9/backend/TriangleSetup.h"
+#include "tests/platform/d3d9/KernelsOfThisProcessor.h"
 
 namespace {
 
@@ -59,16 +60,6 @@ void referenceTriangle(const TriangleSetup& s, int bandTop, int bandBottom,
                 packColor(value[1], value[2], value[3]);
         }
     }
-}
-
-std::vector<RasterKernel> kernelsOfThisProcessor() {
-    std::vector<RasterKernel> kernels;
-    for (RasterKernel k : {RasterKernel::Portable, RasterKernel::Avx2}) {
-        if (runs(k)) {
-            kernels.push_back(k);
-        }
-    }
-    return kernels;
 }
 
 const char* nameOf(RasterKernel kernel) {
@@ -178,7 +169,7 @@ TEST(Rasterizer, EveryKernelDrawsWhatTheReferenceDraws) {
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     for (const TargetCase& target : targets) {
         Planes expected(target.width, target.height);
-        std::vector<Planes> drawn(kernelsOfThisProcessor().size(), expected);
+        std::vector<Planes> drawn(kernelsOfThisProcessor<RasterKernel>().size(), expected);
         int drawnTriangles = 0;
         for (int t = 0; t < target.triangles; ++t) {
             const Shape shape = shapes[t % 6];
@@ -231,14 +222,15 @@ TEST(Rasterizer, EveryKernelDrawsWhatTheReferenceDraws) {
                                   expected.depthMode(depthTest));
                 for (std::size_t k = 0; k < drawn.size(); ++k) {
                     rasterizeTriangle(setup, top, bottom, drawn[k].colorTarget(),
-                                      drawn[k].depthMode(depthTest), kernelsOfThisProcessor()[k]);
+                                      drawn[k].depthMode(depthTest),
+                                      kernelsOfThisProcessor<RasterKernel>()[k]);
                 }
             }
             for (std::size_t k = 0; k < drawn.size(); ++k) {
-                const std::string where = std::string(nameOf(kernelsOfThisProcessor()[k])) +
-                                          ", target " + std::to_string(target.width) + "x" +
-                                          std::to_string(target.height) + ", triangle " +
-                                          std::to_string(t);
+                const std::string where =
+                    std::string(nameOf(kernelsOfThisProcessor<RasterKernel>()[k])) + ", target " +
+                    std::to_string(target.width) + "x" + std::to_string(target.height) +
+                    ", triangle " + std::to_string(t);
                 ASSERT_EQ(drawn[k].color, expected.color) << where;
                 ASSERT_EQ(drawn[k].depth, expected.depth) << where;
             }
@@ -255,7 +247,7 @@ TEST(Rasterizer, NonFiniteAttributesAreClampedAlike) {
     for (float gradient : {nan, infinity, -infinity}) {
         Planes expected(40, 20);
         std::fill(expected.depth.begin(), expected.depth.end(), std::uint16_t(65535));
-        std::vector<Planes> drawn(kernelsOfThisProcessor().size(), expected);
+        std::vector<Planes> drawn(kernelsOfThisProcessor<RasterKernel>().size(), expected);
         TriangleSetup setup;
         const ShadedVertex a = screenVertex(2, 2, 0.5f, 0.5f, 0.5f, 0.5f, 40, 20);
         const ShadedVertex b = screenVertex(30, 4, 0.5f, 0.5f, 0.5f, 0.5f, 40, 20);
@@ -270,12 +262,15 @@ TEST(Rasterizer, NonFiniteAttributesAreClampedAlike) {
                               expected.depthMode(true));
             for (std::size_t k = 0; k < drawn.size(); ++k) {
                 rasterizeTriangle(setup, top, std::min(20, top + 16), drawn[k].colorTarget(),
-                                  drawn[k].depthMode(true), kernelsOfThisProcessor()[k]);
+                                  drawn[k].depthMode(true),
+                                  kernelsOfThisProcessor<RasterKernel>()[k]);
             }
         }
         for (std::size_t k = 0; k < drawn.size(); ++k) {
-            EXPECT_EQ(drawn[k].color, expected.color) << nameOf(kernelsOfThisProcessor()[k]);
-            EXPECT_EQ(drawn[k].depth, expected.depth) << nameOf(kernelsOfThisProcessor()[k]);
+            EXPECT_EQ(drawn[k].color, expected.color)
+                << nameOf(kernelsOfThisProcessor<RasterKernel>()[k]);
+            EXPECT_EQ(drawn[k].depth, expected.depth)
+                << nameOf(kernelsOfThisProcessor<RasterKernel>()[k]);
         }
     }
 }
