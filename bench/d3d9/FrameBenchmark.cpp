@@ -25,6 +25,7 @@
 #include "platform/d3d9/SoftwareDirect3D.h"
 #include "platform/frame/WindowPresenter.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/WindowedParameters.h"
 
 namespace {
 
@@ -79,14 +80,7 @@ public:
         setWindowPresenter(&presenter);
         direct3D =
             threads > 0 ? new d3d9sw::SoftwareDirect3D(threads) : Direct3DCreate9(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS p{};
-        p.BackBufferWidth = 1280;
-        p.BackBufferHeight = 1024;
-        p.BackBufferFormat = D3DFMT_X8R8G8B8;
-        p.SwapEffect = D3DSWAPEFFECT_FLIP;
-        p.Windowed = TRUE;
-        p.EnableAutoDepthStencil = TRUE;
-        p.AutoDepthStencilFormat = D3DFMT_D16;
+        D3DPRESENT_PARAMETERS p = windowedParameters(1280, 1024, true);
         direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, benchWindow(),
                                D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &device);
         device->SetRenderState(D3DRS_LIGHTING, TRUE);

@@ -6,19 +6,12 @@
 #include <functional>
 
 #include "tests/platform/d3d9/DeviceFixture.h"
+#include "tests/support/WindowedParameters.h"
 
 namespace {
 
 D3DPRESENT_PARAMETERS systemParameters() {
-    D3DPRESENT_PARAMETERS p{};
-    p.BackBufferWidth = 1280;
-    p.BackBufferHeight = 1024;
-    p.BackBufferFormat = D3DFMT_X8R8G8B8;
-    p.SwapEffect = D3DSWAPEFFECT_FLIP;
-    p.Windowed = TRUE;
-    p.EnableAutoDepthStencil = TRUE;
-    p.AutoDepthStencilFormat = D3DFMT_D16;
-    return p;
+    return windowedParameters(1280, 1024, true);
 }
 
 TEST(Direct3DTest, CreationFailsWithDistinctCodes) {

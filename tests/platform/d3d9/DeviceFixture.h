@@ -10,6 +10,7 @@
 #include "platform/d3d9/D3DX.h"
 #include "platform/d3d9/Direct3DCreate9.h"
 #include "tests/platform/d3d9/WindowFrameStore.h"
+#include "tests/support/WindowedParameters.h"
 
 struct TestVertex {
     float x, y, z;
@@ -46,14 +47,7 @@ protected:
         setWindowPresenter(&shownIn);
         direct3D = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(direct3D, nullptr);
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.BackBufferWidth = backWidth;
-        parameters.BackBufferHeight = backHeight;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.SwapEffect = D3DSWAPEFFECT_FLIP;
-        parameters.Windowed = TRUE;
-        parameters.EnableAutoDepthStencil = TRUE;
-        parameters.AutoDepthStencilFormat = D3DFMT_D16;
+        D3DPRESENT_PARAMETERS parameters = windowedParameters(backWidth, backHeight, true);
         ASSERT_EQ(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, testWindow(),
                                          D3DCREATE_SOFTWARE_VERTEXPROCESSING, &parameters, &device),
                   D3D_OK);

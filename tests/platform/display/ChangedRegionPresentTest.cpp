@@ -19,6 +19,7 @@
 #include "platform/frame/WindowEvents.h"
 #include "platform/frame/WindowPresenter.h"
 #include "platform/scrnsave/FpsOverlay.h"
+#include "tests/support/WindowedParameters.h"
 
 // Xlib's macros (None, Status, ...) would break GoogleTest's headers: it comes last.
 #include <X11/Xlib.h>
@@ -113,12 +114,7 @@ protected:
         setWindowPresenter(&presenter);
         direct3D = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(direct3D, nullptr);
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.BackBufferWidth = kWidth;
-        parameters.BackBufferHeight = kHeight;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.SwapEffect = D3DSWAPEFFECT_FLIP;
-        parameters.Windowed = TRUE;
+        D3DPRESENT_PARAMETERS parameters = windowedParameters(kWidth, kHeight, false);
         ASSERT_EQ(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, handle(),
                                          D3DCREATE_SOFTWARE_VERTEXPROCESSING, &parameters, &device),
                   D3D_OK);
