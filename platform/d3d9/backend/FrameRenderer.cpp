@@ -309,15 +309,19 @@ void FrameRenderer::binPoints(const VertexScratch& shaded, const ShadedPoints& r
             return band[i] >= 0 ? part * span + std::size_t(band[i] - low) : spare;
         };
         auto kept = [&](std::size_t i) { return band[i] >= 0 ? 1u : 0u; };
-        // The last run is the only one that may be short.
+        // Point i of every run in turn, so the runs' chains interleave; the last run is the
+        // only one that may be short.
         const std::size_t lastRunLength = count - (kPointRuns - 1) * runLength;
-        for (std::size_t i = 0; i < runLength; ++i) {
-            const std::size_t parts = i < lastRunLength ? kPointRuns : kPointRuns - 1;
-            for (std::size_t part = 0; part < parts; ++part) {
-                const std::size_t at = part * runLength + i;
-                cursor[slot(part, at)] += kept(at);
+        auto eachPointAcrossRuns = [&](auto&& visit) {
+            for (std::size_t i = 0; i < runLength; ++i) {
+                const std::size_t parts = i < lastRunLength ? kPointRuns : kPointRuns - 1;
+                for (std::size_t part = 0; part < parts; ++part) {
+                    visit(part, part * runLength + i);
+                }
             }
-        }
+        };
+        eachPointAcrossRuns(
+            [&](std::size_t part, std::size_t at) { cursor[slot(part, at)] += kept(at); });
         for (std::size_t b = 0; b < span; ++b) {
             out.bandStart[std::size_t(low) + b] = placed;
             for (std::size_t part = 0; part < kPointRuns; ++part) {
@@ -327,15 +331,11 @@ void FrameRenderer::binPoints(const VertexScratch& shaded, const ShadedPoints& r
             }
         }
         cursor[spare] = std::uint32_t(count);
-        for (std::size_t i = 0; i < runLength; ++i) {
-            const std::size_t parts = i < lastRunLength ? kPointRuns : kPointRuns - 1;
-            for (std::size_t part = 0; part < parts; ++part) {
-                const std::size_t at = part * runLength + i;
-                std::uint32_t& place = cursor[slot(part, at)];
-                sorted[place] = samples[at];
-                place += kept(at);
-            }
-        }
+        eachPointAcrossRuns([&](std::size_t part, std::size_t at) {
+            std::uint32_t& place = cursor[slot(part, at)];
+            sorted[place] = samples[at];
+            place += kept(at);
+        });
     }
     // Bands before the first hold nothing and start at 0, bands after the last at the end.
     std::fill(out.bandStart.begin(), out.bandStart.begin() + low, 0u);
