@@ -38,6 +38,14 @@ inline unsigned outsidePlanes(const ShadedVertex& v) {
     return planes;
 }
 
+// What the vertex stage finds of each vertex of a triangle run, eight at a time, so that a
+// triangle only combines three words: the bits of outsidePlanes, then whether a clip-space
+// coordinate is not finite, then whether the vertex does not project to finite values (see
+// ViewportLanes.h; it matters only for a vertex inside every plane).
+constexpr unsigned kOutsideVolume = (1u << kClipPlanes) - 1;
+constexpr unsigned kNotFinite = 1u << kClipPlanes;
+constexpr unsigned kNotProjected = 2u << kClipPlanes;
+
 // Clips the triangle (whose vertices must be finite) to the planes in `planes`; returns the
 // number of vertices of the convex polygon left, in the triangle's winding (0: nothing left).
 int clipTriangle(const ShadedVertex triangle[3], unsigned planes,

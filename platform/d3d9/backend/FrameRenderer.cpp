@@ -151,19 +151,21 @@ void FrameRenderer::runGeometryJob(const GeometryJob& job, int worker, const Col
         return;
     }
     case D3DPT_TRIANGLELIST:
-        shadeVertices(draw, frameLights, 3 * first, 3 * count, scratch.vertex, v);
+        shadeTriangleVertices(draw, frameLights, 3 * first, 3 * count, target.width, target.height,
+                              scratch.vertex);
         for (int t = 0; t < count; ++t) {
-            emitTriangle(v[3 * t], v[3 * t + 1], v[3 * t + 2], draw, target, out);
+            emitPlaced(scratch.vertex, 3 * t, 3 * t + 1, 3 * t + 2, draw, target, out);
         }
         break;
     case D3DPT_TRIANGLESTRIP:
-        shadeVertices(draw, frameLights, first, count + 2, scratch.vertex, v);
+        shadeTriangleVertices(draw, frameLights, first, count + 2, target.width, target.height,
+                              scratch.vertex);
         for (int t = 0; t < count; ++t) {
             // Every second triangle of a strip is wound the other way round.
             if (((first + std::uint32_t(t)) & 1u) == 0) {
-                emitTriangle(v[t], v[t + 1], v[t + 2], draw, target, out);
+                emitPlaced(scratch.vertex, t, t + 1, t + 2, draw, target, out);
             } else {
-                emitTriangle(v[t], v[t + 2], v[t + 1], draw, target, out);
+                emitPlaced(scratch.vertex, t, t + 2, t + 1, draw, target, out);
             }
         }
         break;
@@ -178,6 +180,51 @@ void FrameRenderer::runGeometryJob(const GeometryJob& job, int worker, const Col
         break;
     }
     binTriangles(out, scratch, jobBands[std::size_t(&job - jobs.data())]);
+}
+
+// A triangle of placed vertices: its three codes say whether it is dropped, set up from the
+// screen positions already made, or clipped (the vertices rebuilt for emitTriangle, which then
+// decides as it always does). The decisions are emitTriangle's and setupTriangle's.
+void FrameRenderer::emitPlaced(const VertexScratch& placed, int a, int b, int c,
+                               const DrawCommand& draw, const ColorTarget& target, JobOutput& out) {
+    const unsigned codeA = placed.code[a], codeB = placed.code[b], codeC = placed.code[c];
+    const unsigned any = codeA | codeB | codeC;
+    if ((any & kNotFinite) != 0 || (codeA & codeB & codeC & kOutsideVolume) != 0) {
+        return;
+    }
+    if ((any & kOutsideVolume) != 0) {
+        auto vertex = [&](int i) {
+            return ShadedVertex{placed.cx[i],  placed.cy[i],    placed.cz[i],  placed.cw[i],
+                                placed.red[i], placed.green[i], placed.blue[i]};
+        };
+        emitTriangle(vertex(a), vertex(b), vertex(c), draw, target, out);
+        return;
+    }
+    if ((any & kNotProjected) != 0) {
+        return;
+    }
+    ScreenVertex v[3];
+    const int corners[3] = {a, b, c};
+    for (int k = 0; k < 3; ++k) {
+        v[k].x = placed.screenX[corners[k]];
+        v[k].y = placed.screenY[corners[k]];
+    }
+    // Half of a ribbon's triangles face away: they are dropped before anything else is read.
+    const std::int64_t area = windingArea(v);
+    if (culledByWinding(area, draw.state.cullMode)) {
+        return;
+    }
+    for (int k = 0; k < 3; ++k) {
+        const int i = corners[k];
+        v[k].attributes[0] = placed.screenZ[i];
+        v[k].attributes[1] = placed.red[i];
+        v[k].attributes[2] = placed.green[i];
+        v[k].attributes[3] = placed.blue[i];
+    }
+    TriangleSetup setup;
+    if (setupScreenTriangle(v, area, target.width, target.height, setup)) {
+        out.triangles.push_back(setup);
+    }
 }
 
 // Trivially accepted triangles go straight to set-up; the others are clipped to the view

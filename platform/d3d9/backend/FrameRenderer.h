@@ -66,6 +66,8 @@ private:
 
     void planJobs(const ColorTarget& target);
     void runGeometryJob(const GeometryJob& job, int worker, const ColorTarget& target);
+    void emitPlaced(const VertexScratch& placed, int a, int b, int c, const DrawCommand& draw,
+                    const ColorTarget& target, JobOutput& out);
     void emitTriangle(const ShadedVertex& a, const ShadedVertex& b, const ShadedVertex& c,
                       const DrawCommand& draw, const ColorTarget& target, JobOutput& out);
     void binTriangles(JobOutput& out, WorkerScratch& scratch, BandRange& range);

@@ -2,16 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <utility>
+
+#include "platform/d3d9/backend/ViewportLanes.h"
 
 namespace d3d9sw {
 namespace {
-
-struct ScreenVertex {
-    std::int32_t x, y; // 1/16 pixel
-    float attributes[4];
-};
 
 using Floats4 = float __attribute__((vector_size(16)));
 using Ints4 = std::int32_t __attribute__((vector_size(16)));
@@ -25,33 +21,20 @@ bool project(const ShadedVertex& c0, const ShadedVertex& c1, const ShadedVertex&
     const Floats4 y = {c0.y, c1.y, c2.y, c0.y};
     const Floats4 z = {c0.z, c1.z, c2.z, c0.z};
     const Floats4 w = {c0.w, c1.w, c2.w, c0.w};
-    const Floats4 inverseW = 1.0f / w;
-    const Floats4 sx = (x * inverseW + 1.0f) * 0.5f * float(width);
-    const Floats4 sy = (1.0f - y * inverseW) * 0.5f * float(height);
-    const Floats4 sz = z * inverseW;
-    // Not finite: infinite or NaN, which fails both comparisons.
-    constexpr float kLargest = std::numeric_limits<float>::max();
-    const Ints4 finite = (sx >= -kLargest) & (sx <= kLargest) & (sy >= -kLargest) &
-                         (sy <= kLargest) & (sz >= -kLargest) & (sz <= kLargest);
+    Floats4 subX, subY, cz;
+    const Ints4 finite = toViewport<Floats4, Ints4>(x, y, z, w, width, height, subX, subY, cz);
     if ((finite[0] & finite[1] & finite[2]) == 0) {
         return false;
     }
-    // Clipping leaves the vertex inside the viewport up to rounding; the clamp keeps the fixed
-    // point arithmetic in range whatever happens (as std::clamp).
-    const float right = float(width + 1);
-    const float bottom = float(height + 1);
-    const Floats4 cx = sx < -1.0f ? -1.0f : (right < sx ? right : sx);
-    const Floats4 cy = sy < -1.0f ? -1.0f : (bottom < sy ? bottom : sy);
-    const Floats4 cz = sz < 0.0f ? 0.0f : (1.0f < sz ? 1.0f : sz);
     // To the nearest 1/16 pixel, ties to even, as lrint.
 #if defined(__x86_64__)
-    const Ints4 fx = __builtin_ia32_cvtps2dq(cx * float(kSubpixels));
-    const Ints4 fy = __builtin_ia32_cvtps2dq(cy * float(kSubpixels));
+    const Ints4 fx = __builtin_ia32_cvtps2dq(subX);
+    const Ints4 fy = __builtin_ia32_cvtps2dq(subY);
 #else
     Ints4 fx, fy;
     for (int k = 0; k < 3; ++k) {
-        fx[k] = std::int32_t(std::lrint(cx[k] * kSubpixels));
-        fy[k] = std::int32_t(std::lrint(cy[k] * kSubpixels));
+        fx[k] = std::int32_t(std::lrint(subX[k]));
+        fy[k] = std::int32_t(std::lrint(subY[k]));
     }
 #endif
     const ShadedVertex* corners[3] = {&c0, &c1, &c2};
@@ -106,13 +89,12 @@ bool setupTriangle(const ShadedVertex& c0, const ShadedVertex& c1, const ShadedV
     if (!project(c0, c1, c2, width, height, v)) {
         return false;
     }
-    // Positive: clockwise as seen on the screen (y grows downwards).
-    const std::int64_t area = std::int64_t(v[1].x - v[0].x) * (v[2].y - v[0].y) -
-                              std::int64_t(v[2].x - v[0].x) * (v[1].y - v[0].y);
-    if (area == 0 || (cullMode == D3DCULL_CCW && area < 0) ||
-        (cullMode == D3DCULL_CW && area > 0)) {
-        return false;
-    }
+    const std::int64_t area = windingArea(v);
+    return !culledByWinding(area, cullMode) && setupScreenTriangle(v, area, width, height, setup);
+}
+
+bool setupScreenTriangle(ScreenVertex v[3], std::int64_t area, int width, int height,
+                         TriangleSetup& setup) {
     if (area < 0) {
         std::swap(v[1], v[2]);
     }

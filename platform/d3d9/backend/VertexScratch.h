@@ -20,6 +20,11 @@ struct VertexScratch {
     float ox[kCapacity], oy[kCapacity], oz[kCapacity];
     float cx[kCapacity], cy[kCapacity], cz[kCapacity], cw[kCapacity];
     float red[kCapacity], green[kCapacity], blue[kCapacity];
+    // Triangles only: each vertex's code (see Clipper.h) and its place on the screen as the
+    // set-up takes it (1/16 pixel, z in [0, 1]).
+    std::uint32_t code[kCapacity];
+    std::int32_t screenX[kCapacity], screenY[kCapacity];
+    float screenZ[kCapacity];
     // Points only: each point's sample and band of rows (-1: the point is dropped).
     PointSample samples[kCapacity];
     std::int32_t band[kCapacity];

@@ -1,9 +1,13 @@
 #include "platform/d3d9/backend/VertexShading.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
+#include "platform/d3d9/backend/Clipper.h"
 #include "platform/d3d9/backend/Lighting.h"
 #include "platform/d3d9/backend/VertexLanes.h"
+#include "platform/d3d9/backend/ViewportLanes.h"
 
 namespace d3d9sw {
 namespace {
@@ -78,6 +82,75 @@ void colourRun(const DrawState& state, bool withDiffuse, int count, VertexScratc
                 : colourPortable<false>(colouring, count, s);
 }
 
+// Each vertex's code and screen position, eight at a time (count rounded up to whole groups,
+// which the scratch's capacity holds): the comparisons of outsidePlanes and isfinite and the
+// projection of setupTriangle, lane by lane.
+inline __attribute__((always_inline)) void placeBody(int count, int width, int height,
+                                                     VertexScratch& s) {
+    using lanes::Floats8;
+    using lanes::Ints8;
+    using lanes::load8;
+    using Floats4 = float __attribute__((vector_size(16)));
+    using Ints4 = std::int32_t __attribute__((vector_size(16)));
+    constexpr float kLargest = std::numeric_limits<float>::max();
+    for (int i = 0; i < count; i += 8) {
+        const Floats8 x = load8(s.cx + i), y = load8(s.cy + i), z = load8(s.cz + i),
+                      w = load8(s.cw + i);
+        Floats8 subX, subY, depth;
+        const Ints8 projected =
+            toViewport<Floats8, Ints8>(x, y, z, w, width, height, subX, subY, depth);
+        const Ints8 finite = (x >= -kLargest) & (x <= kLargest) & (y >= -kLargest) &
+                             (y <= kLargest) & (z >= -kLargest) & (z <= kLargest) &
+                             (w >= -kLargest) & (w <= kLargest);
+        // A comparison's lane is all ones where it holds.
+        const Ints8 code = (~(w + x >= 0.0f) & 1) | (~(w - x >= 0.0f) & 2) |
+                           (~(w + y >= 0.0f) & 4) | (~(w - y >= 0.0f) & 8) | (~(z >= 0.0f) & 16) |
+                           (~(w - z >= 0.0f) & 32) | (~finite & int(kNotFinite)) |
+                           (~projected & int(kNotProjected));
+        std::memcpy(s.code + i, &code, sizeof code);
+        lanes::store8(s.screenZ + i, depth);
+        // To the nearest 1/16 pixel, ties to even, as lrint (and as setupTriangle rounds).
+        for (int half = 0; half < 2; ++half) {
+            Floats4 fx, fy;
+            std::memcpy(&fx, reinterpret_cast<const float*>(&subX) + 4 * half, sizeof fx);
+            std::memcpy(&fy, reinterpret_cast<const float*>(&subY) + 4 * half, sizeof fy);
+#if defined(__x86_64__)
+            const Ints4 ix = __builtin_ia32_cvtps2dq(fx);
+            const Ints4 iy = __builtin_ia32_cvtps2dq(fy);
+#else
+            Ints4 ix, iy;
+            for (int k = 0; k < 4; ++k) {
+                ix[k] = std::int32_t(std::lrint(fx[k]));
+                iy[k] = std::int32_t(std::lrint(fy[k]));
+            }
+#endif
+            std::memcpy(s.screenX + i + 4 * half, &ix, sizeof ix);
+            std::memcpy(s.screenY + i + 4 * half, &iy, sizeof iy);
+        }
+    }
+}
+
+void placePortable(int count, int width, int height, VertexScratch& s) {
+    placeBody(count, width, height, s);
+}
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void placeAvx2(int count, int width, int height, VertexScratch& s) {
+    placeBody(count, width, height, s);
+}
+#endif
+
+void placeRun(int count, int width, int height, VertexScratch& s, LightingKernel kernel) {
+#if defined(__x86_64__)
+    if (kernel == LightingKernel::Avx2) {
+        placeAvx2(count, width, height, s);
+        return;
+    }
+#else
+    (void)kernel;
+#endif
+    placePortable(count, width, height, s);
+}
+
 } // namespace
 
 bool sumLights(const DrawCommand& draw, const LightRecord* lights, std::uint32_t first, int count,
@@ -129,6 +202,23 @@ void shadeVertices(const DrawCommand& draw, const LightRecord* lights, std::uint
         out[i] = {scratch.cx[i],  scratch.cy[i],    scratch.cz[i],  scratch.cw[i],
                   scratch.red[i], scratch.green[i], scratch.blue[i]};
     }
+}
+
+void shadeTriangleVertices(const DrawCommand& draw, const LightRecord* lights, std::uint32_t first,
+                           int count, int width, int height, VertexScratch& scratch,
+                           LightingKernel kernel) {
+    const RunFacts facts = transformRun(draw, first, count, scratch, kernel);
+    placeRun(count, width, height, scratch, kernel);
+    const DrawState& state = draw.state;
+    if (!state.lighting) {
+        // No vertex colour in the format: lighting off shows the default white.
+        for (float* channel : {scratch.red, scratch.green, scratch.blue}) {
+            std::fill(channel, channel + count, 1.0f);
+        }
+        return;
+    }
+    const bool withDiffuse = sumLights(draw, lights, first, count, facts, scratch, kernel);
+    colourRun(state, withDiffuse, count, scratch, kernel);
 }
 
 } // namespace d3d9sw

@@ -20,6 +20,14 @@ void shadeVertices(const DrawCommand& draw, const LightRecord* lights, std::uint
                    int count, VertexScratch& scratch, ShadedVertex* out,
                    LightingKernel kernel = fastestLightingKernel());
 
+// The vertices of a triangle run, left in the scratch's arrays for the set-up: clip-space
+// positions (cx, cy, cz, cw), each vertex's code and screen position (code, screenX, screenY,
+// screenZ, as setupTriangle would project it on a width x height target) and its colour (red,
+// green, blue; white when the draw is unlit). Positions and colours are shadeVertices'.
+void shadeTriangleVertices(const DrawCommand& draw, const LightRecord* lights, std::uint32_t first,
+                           int count, int width, int height, VertexScratch& scratch,
+                           LightingKernel kernel = fastestLightingKernel());
+
 // The light sums of a lit run whose view-space positions are in scratch.px, py, pz: into
 // scratch.ambient and, when the run has a normal other than zero (the result), scratch.diffuse.
 bool sumLights(const DrawCommand& draw, const LightRecord* lights, std::uint32_t first, int count,
