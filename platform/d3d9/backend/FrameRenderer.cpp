@@ -185,8 +185,11 @@ void FrameRenderer::runGeometryJob(const GeometryJob& job, int worker, const Col
 // A triangle of placed vertices: its three codes say whether it is dropped, set up from the
 // screen positions already made, or clipped (the vertices rebuilt for emitTriangle, which then
 // decides as it always does). The decisions are emitTriangle's and setupTriangle's.
-void FrameRenderer::emitPlaced(const VertexScratch& placed, int a, int b, int c,
-                               const DrawCommand& draw, const ColorTarget& target, JobOutput& out) {
+// Inlined into the loops over the job's triangles, where most triangles end after a few
+// instructions.
+inline __attribute__((always_inline)) void
+FrameRenderer::emitPlaced(const VertexScratch& placed, int a, int b, int c, const DrawCommand& draw,
+                          const ColorTarget& target, JobOutput& out) {
     const unsigned codeA = placed.code[a], codeB = placed.code[b], codeC = placed.code[c];
     const unsigned any = codeA | codeB | codeC;
     if ((any & kNotFinite) != 0 || (codeA & codeB & codeC & kOutsideVolume) != 0) {

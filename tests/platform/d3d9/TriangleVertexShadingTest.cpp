@@ -37,7 +37,8 @@ struct VertexRun {
     std::vector<Vertex> vertices;
 };
 
-void addLightsAndMaterial(VertexRun& run, bool lighting, std::mt19937& random) {
+// Lights around (0, 0, depth) in view space, reaching most of the run's vertices.
+void addLightsAndMaterial(VertexRun& run, bool lighting, float depth, std::mt19937& random) {
     DrawState& state = run.state;
     for (int r = 0; r < 3; ++r) {
         state.normalMatrix[r][r] = 1.0f;
@@ -53,8 +54,8 @@ void addLightsAndMaterial(VertexRun& run, bool lighting, std::mt19937& random) {
         const bool simple = l % 2 == 0;
         run.lights.push_back({place(random),
                               place(random),
-                              place(random),
-                              40.0f,
+                              depth + place(random),
+                              400.0f,
                               simple ? 0.0f : 0.5f,
                               1.0f,
                               simple ? 0.0f : 0.1f,
@@ -75,10 +76,10 @@ VertexRun edgeRun(bool lighting, std::mt19937& random) {
     m.m[1][1] = 1.0f;
     m.m[2][2] = 0.5f;
     m.m[2][3] = 1.0f;
-    addLightsAndMaterial(run, lighting, random);
+    addLightsAndMaterial(run, lighting, 0.0f, random);
     const float justOver = std::nextafter(1.0f, 2.0f);
     const float justUnder = std::nextafter(0.0f, -1.0f);
-    const float across[] = {-1.0f, 1.0f, justOver, -justOver, 0.0f, 0.37f,
+    const float across[] = {-1.0f,  1.0f, justOver,  -justOver,  0.0f, 0.37f,
                             1e-30f, kNaN, kInfinity, -kInfinity, 3e38f};
     for (float x : across) {
         for (float y : across) {
@@ -99,13 +100,12 @@ VertexRun sceneRun(bool lighting, bool normals, std::mt19937& random) {
     D3DXMatrixPerspectiveFovLH(&projection, 0.7853982f, 1.25f, 1.0f, 500.0f);
     run.state.worldView = view;
     run.state.worldViewProjection = multiply(view, projection);
-    addLightsAndMaterial(run, lighting, random);
+    addLightsAndMaterial(run, lighting, 12.0f, random);
     std::uniform_real_distribution<float> place(-8, 8), direction(-2, 2);
     const float n = normals ? 1.0f : 0.0f;
     for (int i = 0; i < 768; ++i) {
-        run.vertices.push_back({place(random), place(random), place(random),
-                                n * direction(random), n * direction(random),
-                                n * direction(random)});
+        run.vertices.push_back({place(random), place(random), place(random), n * direction(random),
+                                n * direction(random), n * direction(random)});
     }
     return run;
 }
@@ -134,7 +134,7 @@ void expectSameAsBefore(const VertexRun& run, int width, int height, LightingKer
     for (int i = 0; i < count; ++i) {
         SCOPED_TRACE(::testing::Message() << "kernel " << int(kernel) << ", vertex " << i);
         const ShadedVertex& v = shaded[std::size_t(i)];
-        const ShadedVertex placed{s.cx[i],  s.cy[i],    s.cz[i],   s.cw[i],
+        const ShadedVertex placed{s.cx[i],  s.cy[i],    s.cz[i],  s.cw[i],
                                   s.red[i], s.green[i], s.blue[i]};
         EXPECT_EQ(std::memcmp(&placed, &v, sizeof v), 0);
         EXPECT_EQ(s.code[i] & kOutsideVolume, outsidePlanes(v));
@@ -151,9 +151,9 @@ void expectSameAsBefore(const VertexRun& run, int width, int height, LightingKer
             continue;
         }
         for (D3DCULL cull : {D3DCULL_NONE, D3DCULL_CCW, D3DCULL_CW}) {
-            SCOPED_TRACE(::testing::Message() << "kernel " << int(kernel) << ", triangle "
-                                              << corners[0] << " " << corners[1] << " "
-                                              << corners[2] << ", cull " << int(cull));
+            SCOPED_TRACE(::testing::Message()
+                         << "kernel " << int(kernel) << ", triangle " << corners[0] << " "
+                         << corners[1] << " " << corners[2] << ", cull " << int(cull));
             TriangleSetup before, after;
             std::memset(&before, 0, sizeof before);
             std::memset(&after, 0, sizeof after);
@@ -165,7 +165,9 @@ void expectSameAsBefore(const VertexRun& run, int width, int height, LightingKer
                 ScreenVertex v[3];
                 for (int k = 0; k < 3; ++k) {
                     const int i = corners[k];
-                    v[k] = {s.screenX[i], s.screenY[i], {s.screenZ[i], s.red[i], s.green[i], s.blue[i]}};
+                    v[k] = {s.screenX[i],
+                            s.screenY[i],
+                            {s.screenZ[i], s.red[i], s.green[i], s.blue[i]}};
                 }
                 const std::int64_t area = windingArea(v);
                 drawnAfter = !culledByWinding(area, cull) &&
@@ -183,8 +185,9 @@ void expectSameAsBefore(const VertexRun& run, int width, int height, LightingKer
 TEST(TriangleVertexShading, VerticesAndSetUpsAreThoseOfShadingAndSettingUpEachTriangle) {
     std::mt19937 random(31);
     for (bool lighting : {true, false}) {
-        const std::vector<VertexRun> runs = {edgeRun(lighting, random), sceneRun(lighting, true, random),
-                                       sceneRun(lighting, false, random)};
+        const std::vector<VertexRun> runs = {edgeRun(lighting, random),
+                                             sceneRun(lighting, true, random),
+                                             sceneRun(lighting, false, random)};
         for (const VertexRun& run : runs) {
             for (LightingKernel kernel : kernelsOfThisProcessor<LightingKernel>()) {
                 expectSameAsBefore(run, 1280, 1024, kernel, random);
