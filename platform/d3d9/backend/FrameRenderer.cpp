@@ -13,8 +13,6 @@ namespace {
 constexpr std::uint32_t kPointsPerJob = 256;
 constexpr std::uint32_t kTrianglesPerJob = 256;
 constexpr std::uint32_t kStripPrimitivesPerJob = 1024;
-// Runs of a job's points that are binned side by side (see binPoints).
-constexpr std::size_t kPointRuns = 4;
 
 // Waking a sleeping worker costs it tens of microseconds of processor time before it does any
 // work (the kernel's wake-up, then caches filled afresh), so a phase takes one more worker only
@@ -105,8 +103,8 @@ void FrameRenderer::planJobs(const ColorTarget& target) {
         if (scratch->vertex.reachingLights.size() < lights.size()) {
             scratch->vertex.reachingLights.resize(lights.size());
         }
-        if (scratch->bandCursor.size() < kPointRuns * (std::size_t(bandCount) + 1)) {
-            scratch->bandCursor.resize(kPointRuns * (std::size_t(bandCount) + 1));
+        if (scratch->bandCursor.size() < std::size_t(bandCount) + 1) {
+            scratch->bandCursor.resize(std::size_t(bandCount) + 1);
         }
     }
 }
@@ -134,7 +132,8 @@ void FrameRenderer::runGeometryJob(const GeometryJob& job, int worker, const Col
     out.triangles.clear();
     // Room for what the job usually makes, so that steady frames allocate nothing.
     if (draw.type == D3DPT_POINTLIST) {
-        out.sortedPoints.reserve(job.primitiveCount + 1);
+        out.points.reserve(job.primitiveCount);
+        out.pointBands.reserve(job.primitiveCount);
     } else {
         out.triangles.reserve(job.primitiveCount + 16);
         out.triangleBins.reserve(2 * std::size_t(job.primitiveCount) + 64);
@@ -147,7 +146,7 @@ void FrameRenderer::runGeometryJob(const GeometryJob& job, int worker, const Col
     case D3DPT_POINTLIST: {
         const ShadedPoints shaded = shadePoints(draw, frameLights, first, count, target.width,
                                                 target.height, scratch.vertex);
-        binPoints(scratch.vertex, shaded, out, scratch, jobBands[std::size_t(&job - jobs.data())]);
+        keepPoints(scratch.vertex, shaded, out, jobBands[std::size_t(&job - jobs.data())]);
         return;
     }
     case D3DPT_TRIANGLELIST:
@@ -313,83 +312,23 @@ void FrameRenderer::binTriangles(JobOutput& out, WorkerScratch& scratch, BandRan
     }
 }
 
-// Sorting by band keeps the order of the points within each band: of two points on one pixel
-// at one depth, the later is seen. A counter per band updated point after point makes each
-// point wait for the update before it when they fall in the same band, as a particle cloud's
-// do; so the job's points are cut into four runs with counters of their own, counted and
-// placed side by side as four independent chains. In each band run 0's points come first, then
-// run 1's and so on, which is the job's order again.
-void FrameRenderer::binPoints(const VertexScratch& shaded, const ShadedPoints& run, JobOutput& out,
-                              WorkerScratch& scratch, BandRange& range) {
-    out.bandStart.resize(std::size_t(bandCount) + 1);
-    // One place more than points: a dropped point is written too, past the kept ones.
-    out.sortedPoints.resize(std::size_t(run.count) + 1);
+// A job's points stay in the draw's order, each with its band: a band draws its points by
+// picking out those marked with it (see drawPoints), so the later of two points on one pixel at
+// one depth is seen. A particle cloud lies in a few bands, and finding a band's points among
+// 256 marks costs far less than sorting them into bands did.
+void FrameRenderer::keepPoints(const VertexScratch& shaded, const ShadedPoints& run, JobOutput& out,
+                               BandRange& range) {
     if (run.firstRow > run.lastRow) {
-        std::fill(out.bandStart.begin(), out.bandStart.end(), 0u);
+        out.points.clear();
+        out.pointBands.clear();
         range.first = 1; // first > last: nothing in any band
         range.last = 0;
         return;
     }
-    const int low = run.firstRow >> kBandShift;
-    const int high = run.lastRow >> kBandShift;
-    range.first = std::uint16_t(low);
-    range.last = std::uint16_t(high);
-    PointSample* sorted = out.sortedPoints.data();
-    const PointSample* samples = shaded.samples;
-    const std::int32_t* band = shaded.band;
-    const std::size_t count = std::size_t(run.count);
-    std::uint32_t placed = 0;
-    if (low == high) {
-        // One band: the kept points in order. Every point is written, and only a kept one
-        // moves the end on.
-        for (std::size_t i = 0; i < count; ++i) {
-            sorted[placed] = samples[i];
-            placed += band[i] >= 0 ? 1u : 0u;
-        }
-        out.bandStart[std::size_t(low)] = 0;
-    } else {
-        const std::size_t span = std::size_t(high - low + 1);
-        const std::size_t runLength = (count + kPointRuns - 1) / kPointRuns;
-        // Run r's counters from r * span, and one for the dropped points, which count nothing
-        // and are all written to the spare place after the last point.
-        std::uint32_t* cursor = scratch.bandCursor.data();
-        const std::size_t spare = kPointRuns * span;
-        std::fill(cursor, cursor + spare + 1, 0u);
-        auto slot = [&](std::size_t part, std::size_t i) {
-            return band[i] >= 0 ? part * span + std::size_t(band[i] - low) : spare;
-        };
-        auto kept = [&](std::size_t i) { return band[i] >= 0 ? 1u : 0u; };
-        // Point i of every run in turn, so the runs' chains interleave; the last run is the
-        // only one that may be short.
-        const std::size_t lastRunLength = count - (kPointRuns - 1) * runLength;
-        auto eachPointAcrossRuns = [&](auto&& visit) {
-            for (std::size_t i = 0; i < runLength; ++i) {
-                const std::size_t parts = i < lastRunLength ? kPointRuns : kPointRuns - 1;
-                for (std::size_t part = 0; part < parts; ++part) {
-                    visit(part, part * runLength + i);
-                }
-            }
-        };
-        eachPointAcrossRuns(
-            [&](std::size_t part, std::size_t at) { cursor[slot(part, at)] += kept(at); });
-        for (std::size_t b = 0; b < span; ++b) {
-            out.bandStart[std::size_t(low) + b] = placed;
-            for (std::size_t part = 0; part < kPointRuns; ++part) {
-                const std::uint32_t inRun = cursor[part * span + b];
-                cursor[part * span + b] = placed;
-                placed += inRun;
-            }
-        }
-        cursor[spare] = std::uint32_t(count);
-        eachPointAcrossRuns([&](std::size_t part, std::size_t at) {
-            std::uint32_t& place = cursor[slot(part, at)];
-            sorted[place] = samples[at];
-            place += kept(at);
-        });
-    }
-    // Bands before the first hold nothing and start at 0, bands after the last at the end.
-    std::fill(out.bandStart.begin(), out.bandStart.begin() + low, 0u);
-    std::fill(out.bandStart.begin() + high + 1, out.bandStart.end(), placed);
+    range.first = std::uint16_t(run.firstRow >> kBandShift);
+    range.last = std::uint16_t(run.lastRow >> kBandShift);
+    out.points.assign(shaded.samples, shaded.samples + run.count);
+    out.pointBands.assign(shaded.band, shaded.band + run.count);
 }
 
 void FrameRenderer::runBand(int band, const ColorTarget& target) {
@@ -485,13 +424,13 @@ void FrameRenderer::drawBand(const DrawCommand& draw, int band, int top, int bot
             continue;
         }
         const JobOutput& out = outputs[j];
-        const std::uint32_t begin = out.bandStart[std::size_t(band)];
-        const std::uint32_t end = out.bandStart[std::size_t(band) + 1];
         if (points) {
-            tiles |= drawPoints(out.sortedPoints.data() + begin, end - begin, top, target, depth,
-                                tileShift);
+            tiles |= drawPoints(out.points.data(), out.pointBands.data(), out.points.size(), band,
+                                target, depth, tileShift);
             continue;
         }
+        const std::uint32_t begin = out.bandStart[std::size_t(band)];
+        const std::uint32_t end = out.bandStart[std::size_t(band) + 1];
         for (std::uint32_t i = begin; i < end; ++i) {
             const TriangleSetup& triangle = out.triangles[out.triangleBins[i]];
             tiles |= DirtyBand::tilesOver(triangle.minX, triangle.maxX + 1, tileShift);

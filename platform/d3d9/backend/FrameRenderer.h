@@ -1,7 +1,8 @@
 #pragma once
 // The back end: keeps the clears and draws recorded since the last flush and turns them into
 // pixels in two parallel phases. Geometry jobs (a run of one draw's primitives each) transform,
-// light, clip and set up primitives and sort them into bands of rows; then each band replays
+// light, clip and set up primitives and sort the triangles into bands of rows (points keep the
+// draw's order, each marked with its band); then each band replays
 // every command of the frame in order over its own rows, so draw order is kept without locks.
 
 #include <cstdint>
@@ -44,13 +45,15 @@ private:
         std::uint32_t firstPrimitive;
         std::uint32_t primitiveCount;
     };
-    // What one geometry job leaves for the bands: primitives sorted by band of rows. Aligned to
-    // cache lines, so workers filling neighbouring outputs do not share lines.
+    // What one geometry job leaves for the bands: triangles sorted by band of rows, points in
+    // the draw's order each with its band. Aligned to cache lines, so workers filling
+    // neighbouring outputs do not share lines.
     struct alignas(64) JobOutput {
         std::vector<TriangleSetup> triangles;
         std::vector<std::uint32_t> triangleBins; // indices into triangles, band after band
-        std::vector<PointSample> sortedPoints;
-        std::vector<std::uint32_t> bandStart; // bandCount + 1 offsets into the bins
+        std::vector<std::uint32_t> bandStart;    // bandCount + 1 offsets into the bins
+        std::vector<PointSample> points;
+        std::vector<std::uint16_t> pointBands; // kNoBand: dropped
     };
     // The bands a job's output touches, kept apart from the outputs so that a band can skip
     // the jobs that miss it without touching them.
@@ -71,8 +74,8 @@ private:
     void emitTriangle(const ShadedVertex& a, const ShadedVertex& b, const ShadedVertex& c,
                       const DrawCommand& draw, const ColorTarget& target, JobOutput& out);
     void binTriangles(JobOutput& out, WorkerScratch& scratch, BandRange& range);
-    void binPoints(const VertexScratch& shaded, const ShadedPoints& run, JobOutput& out,
-                   WorkerScratch& scratch, BandRange& range);
+    static void keepPoints(const VertexScratch& shaded, const ShadedPoints& run, JobOutput& out,
+                           BandRange& range);
     void runBand(int band, const ColorTarget& target);
     void clearBand(const ClearCommand& clear, int band, int top, int bottom,
                    const ColorTarget& target);

@@ -19,13 +19,14 @@ namespace {
 using lanes::Floats8;
 using lanes::Ints8;
 using lanes::load8;
+using Bands8 = std::uint16_t __attribute__((vector_size(16)));
 
 // A channel in [0, 1] to 0 .. 255 as packColor rounds it.
 inline __attribute__((always_inline)) Ints8 channel8(Floats8 v) {
     return __builtin_convertvector(v * 255.0f + 0.5f, Ints8);
 }
 
-// Each point's sample and band (-1 for a point dropped), eight points at a time: count is
+// Each point's sample and band (kNoBand for a point dropped), eight points at a time: count is
 // rounded up to whole groups of eight, which VertexScratch's capacity holds, and lanes past
 // count are dropped. Unlit points are white (the format has no colour of its own); the diffuse
 // sums are read only WithDiffuse.
@@ -34,7 +35,7 @@ inline __attribute__((always_inline)) void
 finishBody(int count, const float* __restrict cx, const float* __restrict cy,
            const float* __restrict cz, const float* __restrict cw, const float* const (&sumA)[3],
            const float* const (&sumD)[3], const lanes::Colouring& colouring, int width, int height,
-           PointSample* __restrict samples, std::int32_t* __restrict band, int& firstRow,
+           PointSample* __restrict samples, std::uint16_t* __restrict band, int& firstRow,
            int& lastRow) {
     const float halfWidth = 0.5f * float(width);
     const float halfHeight = 0.5f * float(height);
@@ -61,8 +62,8 @@ finishBody(int count, const float* __restrict cx, const float* __restrict cy,
         const Ints8 lane = {i, i + 1, i + 2, i + 3, i + 4, i + 5, i + 6, i + 7};
         const Ints8 kept = inside & (ix < width) & (iy < height) & (lane < count);
         const Ints8 bandOf = iy >> kBandShift;
-        const Ints8 dropped = none - 1;
-        const Ints8 bands = kept ? bandOf : dropped;
+        const Ints8 dropped = none + kNoBand;
+        const Bands8 bands = __builtin_convertvector(kept ? bandOf : dropped, Bands8);
         std::memcpy(band + i, &bands, sizeof bands);
         rowLow = (kept & (iy < rowLow)) ? iy : rowLow;
         rowHigh = (kept & (iy > rowHigh)) ? iy : rowHigh;

@@ -14,8 +14,8 @@
 namespace d3d9sw {
 
 // What shadePoints leaves in the scratch's point arrays, one entry per point of the run: its
-// sample (see PointSample) and its band of rows, or -1 for a point dropped (whose sample means
-// nothing).
+// sample (see PointSample) and its band of rows, or kNoBand for a point dropped (whose sample
+// means nothing).
 struct ShadedPoints {
     int count;
     int firstRow; // the rows of the kept points; firstRow > lastRow when none is kept

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/d3d9/backend/DirtyBand.h"
+
 namespace d3d9sw {
 namespace {
 
@@ -91,6 +93,47 @@ void rasterizePortable(const TriangleSetup& s, int bandTop, int bandBottom,
             depth.test ? depth.target.pixels + std::size_t(y) * std::size_t(depth.target.pitch)
                        : nullptr);
     }
+}
+
+// Where the points of one band go: the band's first row of each plane.
+struct PointTarget {
+    std::uint32_t* color;
+    std::size_t colorPitch;
+    std::uint16_t* depth; // null without the depth test
+    std::size_t depthPitch;
+    int tileShift;
+};
+
+// One point: the depth test and write, then the colour; its column tile goes into tiles. The
+// target is taken by value, so that its fields stay in registers across the stores.
+template <bool DepthTest>
+inline __attribute__((always_inline)) void drawPoint(const PointSample& p, const PointTarget t,
+                                                     std::uint32_t& tiles) {
+    const std::uint32_t x = std::uint32_t(p.column());
+    const std::size_t row = std::size_t(p.row());
+    tiles |= 1u << (x >> t.tileShift);
+    if constexpr (DepthTest) {
+        std::uint16_t& stored = t.depth[row * t.depthPitch + x];
+        if (p.depth() > stored) {
+            return;
+        }
+        stored = p.depth();
+    }
+    t.color[row * t.colorPitch + x] = p.color();
+}
+
+// Points first .. end - 1 one at a time, those marked with the band drawn.
+template <bool DepthTest>
+std::uint32_t bandPointsPortable(const PointSample* points, const std::uint16_t* bands,
+                                 std::size_t first, std::size_t end, std::uint16_t band,
+                                 const PointTarget t) {
+    std::uint32_t tiles = 0;
+    for (std::size_t i = first; i < end; ++i) {
+        if (bands[i] == band) {
+            drawPoint<DepthTest>(points[i], t, tiles);
+        }
+    }
+    return tiles;
 }
 
 #if defined(__x86_64__)
@@ -272,6 +315,35 @@ __attribute__((target("avx2"))) void rasterizeAvx2(const TriangleSetup& s, int b
     drawTriangle(s, bandTop, bandBottom, color, depth);
 }
 
+// Sixteen points' bands compared with the band at once; the bits of the matches, two per
+// point, are walked from the lowest, so the points are drawn in their order.
+template <bool DepthTest>
+__attribute__((target("avx2"))) std::uint32_t
+bandPointsAvx2(const PointSample* points, const std::uint16_t* bands, std::size_t count,
+               std::uint16_t band, const PointTarget t) {
+    using Marks = std::uint16_t __attribute__((vector_size(32)));
+    using Bytes = char __attribute__((vector_size(32)));
+    const Marks wanted = Marks{} + band;
+    std::uint32_t tiles = 0;
+    std::size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        Marks marks;
+        std::memcpy(&marks, bands + i, sizeof marks);
+        std::uint32_t found =
+            std::uint32_t(__builtin_ia32_pmovmskb256(Bytes(marks == wanted))) & 0x55555555u;
+        // Bit 2k is point k: its sample is 4 bytes per bit in.
+        const char* group = reinterpret_cast<const char*>(points + i);
+        while (found != 0) {
+            const std::size_t bit = std::size_t(__builtin_ctz(found));
+            found &= found - 1;
+            PointSample p;
+            std::memcpy(&p, group + 4 * bit, sizeof p);
+            drawPoint<DepthTest>(p, t, tiles);
+        }
+    }
+    return tiles | bandPointsPortable<DepthTest>(points, bands, i, count, band, t);
+}
+
 #undef D3D9SW_LANES
 
 bool hasAvx2() {
@@ -313,35 +385,32 @@ void rasterizeTriangle(const TriangleSetup& s, int bandTop, int bandBottom,
     rasterizeTriangle(s, bandTop, bandBottom, color, depth, fastest);
 }
 
-std::uint32_t drawPoints(const PointSample* points, std::size_t count, int bandTop,
-                         const ColorTarget& color, const DepthMode& depth, int tileShift) {
-    std::uint32_t tiles = 0;
-    if (!depth.test) {
-        for (std::size_t i = 0; i < count; ++i) {
-            const PointSample& p = points[i];
-            const std::size_t x = std::size_t(p.column());
-            const std::size_t y = std::size_t(bandTop + p.row());
-            tiles |= 1u << (x >> tileShift);
-            color.pixels[y * std::size_t(color.pitch) + x] = p.color();
-        }
-        return tiles;
+std::uint32_t drawPoints(const PointSample* points, const std::uint16_t* bands, std::size_t count,
+                         int band, const ColorTarget& color, const DepthMode& depth, int tileShift,
+                         RasterKernel kernel) {
+    const std::size_t top = std::size_t(band) << kBandShift;
+    const PointTarget target{
+        color.pixels + top * std::size_t(color.pitch), std::size_t(color.pitch),
+        depth.test ? depth.target.pixels + top * std::size_t(depth.target.pitch) : nullptr,
+        std::size_t(depth.target.pitch), tileShift};
+    const auto mark = std::uint16_t(band);
+#if defined(__x86_64__)
+    if (kernel == RasterKernel::Avx2) {
+        return depth.test ? bandPointsAvx2<true>(points, bands, count, mark, target)
+                          : bandPointsAvx2<false>(points, bands, count, mark, target);
     }
-    std::uint16_t* const depthPixels = depth.target.pixels;
-    const std::size_t depthPitch = std::size_t(depth.target.pitch);
-    std::uint32_t* const colorPixels = color.pixels;
-    const std::size_t colorPitch = std::size_t(color.pitch);
-    for (std::size_t i = 0; i < count; ++i) {
-        const PointSample& p = points[i];
-        const std::size_t x = std::size_t(p.column());
-        const std::size_t y = std::size_t(bandTop + p.row());
-        tiles |= 1u << (x >> tileShift);
-        std::uint16_t& stored = depthPixels[y * depthPitch + x];
-        if (p.depth() <= stored) {
-            stored = p.depth();
-            colorPixels[y * colorPitch + x] = p.color();
-        }
-    }
-    return tiles;
+#else
+    (void)kernel;
+#endif
+    return depth.test ? bandPointsPortable<true>(points, bands, 0, count, mark, target)
+                      : bandPointsPortable<false>(points, bands, 0, count, mark, target);
+}
+
+std::uint32_t drawPoints(const PointSample* points, const std::uint16_t* bands, std::size_t count,
+                         int band, const ColorTarget& color, const DepthMode& depth,
+                         int tileShift) {
+    static const RasterKernel fastest = fastestRasterKernel();
+    return drawPoints(points, bands, count, band, color, depth, tileShift, fastest);
 }
 
 } // namespace d3d9sw

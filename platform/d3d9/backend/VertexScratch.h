@@ -25,9 +25,9 @@ struct VertexScratch {
     std::uint32_t code[kCapacity];
     std::int32_t screenX[kCapacity], screenY[kCapacity];
     float screenZ[kCapacity];
-    // Points only: each point's sample and band of rows (-1: the point is dropped).
+    // Points only: each point's sample and band of rows (kNoBand: the point is dropped).
     PointSample samples[kCapacity];
-    std::int32_t band[kCapacity];
+    std::uint16_t band[kCapacity];
     // Indices of the lights that reach the job's vertices; sized to the frame's lights.
     std::vector<std::uint32_t> reachingLights;
 };

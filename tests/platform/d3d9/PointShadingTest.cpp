@@ -182,7 +182,7 @@ void expectSamePoints(const std::vector<Vertex>& points, const Scene& scene, int
                      << "kernel " << int(kernel) << ", " << width << "x" << height << ", point "
                      << i << " (" << v.x << ", " << v.y << ", " << v.z << ")");
         if (!e.kept) {
-            EXPECT_EQ(scratch->band[i], -1);
+            EXPECT_EQ(scratch->band[i], kNoBand);
             continue;
         }
         firstRow = std::min(firstRow, e.row);
