@@ -318,7 +318,7 @@ __attribute__((target("avx2"))) void rasterizeAvx2(const TriangleSetup& s, int b
 // Sixteen points' bands compared with the band at once; the bits of the matches, two per
 // point, are walked from the lowest, so the points are drawn in their order.
 template <bool DepthTest>
-__attribute__((target("avx2"))) std::uint32_t
+__attribute__((target("avx2,bmi,bmi2"))) std::uint32_t
 bandPointsAvx2(const PointSample* points, const std::uint16_t* bands, std::size_t count,
                std::uint16_t band, const PointTarget t) {
     using Marks = std::uint16_t __attribute__((vector_size(32)));
@@ -348,6 +348,13 @@ bandPointsAvx2(const PointSample* points, const std::uint16_t* bands, std::size_
 
 bool hasAvx2() {
     static const bool supported = __builtin_cpu_supports("avx2");
+    return supported;
+}
+
+// The AVX2 point loop shifts with BMI2's instructions too. Every processor made with AVX2 has
+// them; one that did not would draw points with the portable loop.
+bool hasBmi2() {
+    static const bool supported = __builtin_cpu_supports("bmi2");
     return supported;
 }
 #endif
@@ -395,7 +402,7 @@ std::uint32_t drawPoints(const PointSample* points, const std::uint16_t* bands, 
         std::size_t(depth.target.pitch), tileShift};
     const auto mark = std::uint16_t(band);
 #if defined(__x86_64__)
-    if (kernel == RasterKernel::Avx2) {
+    if (kernel == RasterKernel::Avx2 && hasBmi2()) {
         return depth.test ? bandPointsAvx2<true>(points, bands, count, mark, target)
                           : bandPointsAvx2<false>(points, bands, count, mark, target);
     }
