@@ -329,12 +329,13 @@ bandPointsAvx2(const PointSample* points, const std::uint16_t* bands, std::size_
     for (; i + 16 <= count; i += 16) {
         Marks marks;
         std::memcpy(&marks, bands + i, sizeof marks);
-        std::uint32_t found =
+        // In 64 bits, so that the bit's index needs no widening to address the sample.
+        std::uint64_t found =
             std::uint32_t(__builtin_ia32_pmovmskb256(Bytes(marks == wanted))) & 0x55555555u;
         // Bit 2k is point k: its sample is 4 bytes per bit in.
         const char* group = reinterpret_cast<const char*>(points + i);
         while (found != 0) {
-            const std::size_t bit = std::size_t(__builtin_ctz(found));
+            const auto bit = std::size_t(__builtin_ctzll(found));
             found &= found - 1;
             PointSample p;
             std::memcpy(&p, group + 4 * bit, sizeof p);
