@@ -89,8 +89,10 @@ TEST(DrawPoints, EveryKernelDrawsABandsPointsInTheirOrder) {
         int width, height;
     };
     // The saver's width, a narrow target (the smallest tiles), and the tallest target.
-    const Case cases[] = {{Layout::OneBand, 1280, 64},  {Layout::FewBands, 1280, 64},
-                          {Layout::WithDropped, 40, 64}, {Layout::FewBands, 17, 64},
+    const Case cases[] = {{Layout::OneBand, 1280, 64},
+                          {Layout::FewBands, 1280, 64},
+                          {Layout::WithDropped, 40, 64},
+                          {Layout::FewBands, 17, 64},
                           {Layout::FarBands, 24, 16384}};
     const std::size_t counts[] = {0, 1, 15, 16, 17, 100, 256};
     const std::vector<RasterKernel> kernels = kernelsOfThisProcessor<RasterKernel>();
@@ -120,8 +122,9 @@ TEST(DrawPoints, EveryKernelDrawsABandsPointsInTheirOrder) {
                 for (std::size_t i = 0; i < count; ++i) {
                     // Near the left and right edges, in four rows, at three depths; each
                     // point's colour its own.
-                    const auto column = std::uint32_t(
-                        random() % 2 == 0 ? random() % 3 : std::uint32_t(c.width) - 1 - random() % 3);
+                    const auto column = std::uint32_t(random() % 2 == 0 ? random() % 3
+                                                                        : std::uint32_t(c.width) -
+                                                                              1 - random() % 3);
                     const std::uint32_t row = random() % 2 == 0 ? random() % 2 : 14 + random() % 2;
                     const std::uint32_t depth = 30000 + 1000 * (random() % 3);
                     points[i] = {column | depth << 16, std::uint32_t(i + 1) | row << 24};
@@ -133,10 +136,9 @@ TEST(DrawPoints, EveryKernelDrawsABandsPointsInTheirOrder) {
                 Planes expected(c.width, c.height, random);
                 std::vector<Planes> drawn(kernels.size(), expected);
                 for (int band : bandsUsed) {
-                    const std::uint32_t expectedTiles =
-                        referencePoints(points.data(), bands.data(), count, band,
-                                        expected.colorTarget(), expected.depthMode(depthTest),
-                                        tileShift);
+                    const std::uint32_t expectedTiles = referencePoints(
+                        points.data(), bands.data(), count, band, expected.colorTarget(),
+                        expected.depthMode(depthTest), tileShift);
                     for (std::size_t k = 0; k < kernels.size(); ++k) {
                         const std::string where =
                             std::string(kernels[k] == RasterKernel::Avx2 ? "avx2" : "portable") +
