@@ -16,8 +16,7 @@ struct VertexScratch {
     float nx[kCapacity], ny[kCapacity], nz[kCapacity];
     float ambient[3][kCapacity];
     float diffuse[3][kCapacity];
-    // Positions as the buffer has them, in clip space, and the colours of a lit run.
-    float ox[kCapacity], oy[kCapacity], oz[kCapacity];
+    // Positions in clip space and the colours of a lit run.
     float cx[kCapacity], cy[kCapacity], cz[kCapacity], cw[kCapacity];
     float red[kCapacity], green[kCapacity], blue[kCapacity];
     // Triangles only: each vertex's code (see Clipper.h) and its place on the screen as the

@@ -20,10 +20,11 @@ struct RunFacts {
     float high[3];
 };
 
-// Vertices first .. first + count - 1 of the draw (count <= VertexScratch::kCapacity): the
-// positions into scratch.ox, oy, oz, clip-space positions into cx, cy, cz, cw and, when the draw
-// is lit, view-space ones into px, py, pz. The values are those of the plain products, to the
-// last bit, whichever kernel runs (the lighting kernel names the build: portable or AVX2).
+// Vertices first .. first + count - 1 of the draw (count <= VertexScratch::kCapacity), read
+// straight from the vertex buffer: clip-space positions into scratch.cx, cy, cz, cw and, when
+// the draw is lit, view-space ones into px, py, pz. The last group of eight is stored whole, its
+// lanes past count holding values of no vertex. The values are those of the plain products, to
+// the last bit, whichever kernel runs (the lighting kernel names the build: portable or AVX2).
 RunFacts transformRun(const DrawCommand& draw, std::uint32_t first, int count,
                       VertexScratch& scratch, LightingKernel kernel);
 
