@@ -192,8 +192,8 @@ inline __attribute__((always_inline)) bool transformBody(const DrawCommand& draw
             facts.high[axis] = highest;
         }
     }
-    const Ints4 normalOnly = {0, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
-    const Ints4 bits = normalBits & normalOnly;
+    // Lane 0 holds the z coordinates.
+    const Ints4 bits = normalBits & 0x7FFFFFFF;
     return (bits[1] | bits[2] | bits[3]) != 0;
 }
 

@@ -41,7 +41,8 @@ struct Buffer {
     }
     float get(int vertex, int at) const {
         float value;
-        std::memcpy(&value, bytes.data() + std::size_t(vertex) * format.stride + std::size_t(at) * 4,
+        std::memcpy(&value,
+                    bytes.data() + std::size_t(vertex) * format.stride + std::size_t(at) * 4,
                     sizeof value);
         return value;
     }
@@ -142,8 +143,9 @@ TEST(VertexTransform, RunsAreThePlainProductsOfTheBuffersVertices) {
             for (LightingKernel kernel : kernelsOfThisProcessor<LightingKernel>()) {
                 for (bool lighting : {true, false}) {
                     SCOPED_TRACE(::testing::Message()
-                                 << "stride " << format.stride << ", " << run[0] << " vertices from "
-                                 << run[1] << ", kernel " << int(kernel) << ", lit " << lighting);
+                                 << "stride " << format.stride << ", " << run[0]
+                                 << " vertices from " << run[1] << ", kernel " << int(kernel)
+                                 << ", lit " << lighting);
                     expectRun(b, run[1], run[0], lighting, random, kernel);
                 }
             }
@@ -160,7 +162,7 @@ TEST(VertexTransform, AnyNormalOtherThanZeroIsSeenWhereverItIs) {
     const struct {
         int vertex, coordinate;
         float value;
-    } cases[] = {{0, 3, -0.0f},  {20, 5, -0.0f}, {0, 3, 1.0f},        {9, 4, tiny},
+    } cases[] = {{0, 3, -0.0f}, {20, 5, -0.0f}, {0, 3, 1.0f},       {9, 4, tiny},
                  {20, 5, kNaN}, {20, 3, -tiny}, {16, 4, -kInfinity}};
     for (const auto& c : cases) {
         Buffer b({24, true}, kCount);
