@@ -44,6 +44,8 @@ finishBody(int count, const float* __restrict cx, const float* __restrict cy,
     const Ints8 none{};
     Ints8 rowLow = none + height;
     Ints8 rowHigh = none - 1;
+    // The points' indices, one group ahead each time round.
+    Ints8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
     for (int i = 0; i < count; i += 8) {
         const Floats8 x = load8(cx + i), y = load8(cy + i), z = load8(cz + i), w = load8(cw + i);
         const Ints8 inside = (w > 0.0f) & (w < infinity) & (x >= -w) & (x <= w) & (y >= -w) &
@@ -59,7 +61,6 @@ finishBody(int count, const float* __restrict cx, const float* __restrict cy,
         const Ints8 iy = __builtin_convertvector(inside ? fy : zero, Ints8);
         const Ints8 iz = __builtin_convertvector(inside ? fz : zero, Ints8);
         // Lanes past count are not points.
-        const Ints8 lane = {i, i + 1, i + 2, i + 3, i + 4, i + 5, i + 6, i + 7};
         const Ints8 kept = inside & (ix < width) & (iy < height) & (lane < count);
         const Ints8 bandOf = iy >> kBandShift;
         const Ints8 dropped = none + kNoBand;
@@ -83,6 +84,7 @@ finishBody(int count, const float* __restrict cx, const float* __restrict cy,
             __builtin_shufflevector(columnDepth, colorRow, 4, 12, 5, 13, 6, 14, 7, 15);
         std::memcpy(samples + i, &first, sizeof first);
         std::memcpy(samples + i + 4, &second, sizeof second);
+        lane += 8;
     }
     firstRow = height;
     lastRow = -1;

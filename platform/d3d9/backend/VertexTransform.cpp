@@ -82,11 +82,24 @@ readPositionsOnly(const std::uint8_t* const (&at)[8]) {
     return p;
 }
 
-// The matrices of the run and where its results go.
+// The matrices of the run, each entry in every lane, and where its results go. Entries taken
+// from memory as whole lanes need no broadcast in the loop; the view matrix's last column is
+// not used.
 struct TransformOut {
-    const float (&c)[4][4]; // world x view x projection
-    const float (&m)[4][4]; // world x view
+    Floats8 c[4][4]; // world x view x projection
+    Floats8 m[4][3]; // world x view
     VertexScratch& s;
+
+    TransformOut(const DrawState& state, VertexScratch& scratch) : s(scratch) {
+        for (int r = 0; r < 4; ++r) {
+            for (int k = 0; k < 4; ++k) {
+                c[r][k] = Floats8{} + state.worldViewProjection.m[r][k];
+            }
+            for (int k = 0; k < 3; ++k) {
+                m[r][k] = Floats8{} + state.worldView.m[r][k];
+            }
+        }
+    }
 };
 
 // Clip-space and, when lit, view-space positions of vertices i .. i + 7, with the plain
@@ -94,7 +107,7 @@ struct TransformOut {
 template <bool Lit>
 inline __attribute__((always_inline)) Positions8 transformGroup(const Positions8& p, int i,
                                                                 const TransformOut& out) {
-    const float(&c)[4][4] = out.c;
+    const auto& c = out.c;
     VertexScratch& s = out.s;
     lanes::store8(s.cx + i, p.x * c[0][0] + p.y * c[1][0] + p.z * c[2][0] + c[3][0]);
     lanes::store8(s.cy + i, p.x * c[0][1] + p.y * c[1][1] + p.z * c[2][1] + c[3][1]);
@@ -102,7 +115,7 @@ inline __attribute__((always_inline)) Positions8 transformGroup(const Positions8
     lanes::store8(s.cw + i, p.x * c[0][3] + p.y * c[1][3] + p.z * c[2][3] + c[3][3]);
     Positions8 view{};
     if constexpr (Lit) {
-        const float(&m)[4][4] = out.m;
+        const auto& m = out.m;
         view.x = p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0];
         view.y = p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1];
         view.z = p.x * m[0][2] + p.y * m[1][2] + p.z * m[2][2] + m[3][2];
@@ -123,7 +136,7 @@ template <bool Lit, bool WithNormal>
 inline __attribute__((always_inline)) bool transformBody(const DrawCommand& draw,
                                                          std::uint32_t first, int count,
                                                          VertexScratch& s, RunFacts& facts) {
-    const TransformOut out{draw.state.worldViewProjection.m, draw.state.worldView.m, s};
+    const TransformOut out(draw.state, s);
     const std::size_t stride = draw.stride;
     const std::uint8_t* source = draw.vertices + std::size_t(first) * stride;
     const float infinity = std::numeric_limits<float>::infinity();
