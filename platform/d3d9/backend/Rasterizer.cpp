@@ -95,42 +95,39 @@ void rasterizePortable(const TriangleSetup& s, int bandTop, int bandBottom,
     }
 }
 
-// Where the points of one band go: the band's first row of each plane.
+// Where the points of one band go: each of its rows in each plane, so that a point finds its
+// pixel with a load where a product of row and pitch would take two instructions.
 struct PointTarget {
-    std::uint32_t* color;
-    std::size_t colorPitch;
-    std::uint16_t* depth; // null without the depth test
-    std::size_t depthPitch;
-    int tileShift;
+    std::uint32_t* color[1 << kBandShift];
+    std::uint16_t* depth[1 << kBandShift]; // unused without the depth test
 };
 
-// One point: the depth test and write, then the colour; its column tile goes into tiles. The
-// target is taken by value, so that its fields stay in registers across the stores.
+// One point: the depth test and write, then the colour; its column tile goes into tiles.
 template <bool DepthTest>
-inline __attribute__((always_inline)) void drawPoint(const PointSample& p, const PointTarget t,
-                                                     std::uint32_t& tiles) {
+inline __attribute__((always_inline)) void drawPoint(const PointSample& p, const PointTarget& t,
+                                                     int tileShift, std::uint32_t& tiles) {
     const std::uint32_t x = std::uint32_t(p.column());
-    const std::size_t row = std::size_t(p.row());
-    tiles |= 1u << (x >> t.tileShift);
+    const int row = p.row();
+    tiles |= 1u << (x >> tileShift);
     if constexpr (DepthTest) {
-        std::uint16_t& stored = t.depth[row * t.depthPitch + x];
+        std::uint16_t& stored = t.depth[row][x];
         if (p.depth() > stored) {
             return;
         }
         stored = p.depth();
     }
-    t.color[row * t.colorPitch + x] = p.color();
+    t.color[row][x] = p.color();
 }
 
 // Points first .. end - 1 one at a time, those marked with the band drawn.
 template <bool DepthTest>
 std::uint32_t bandPointsPortable(const PointSample* points, const std::uint16_t* bands,
                                  std::size_t first, std::size_t end, std::uint16_t band,
-                                 const PointTarget t) {
+                                 const PointTarget& t, int tileShift) {
     std::uint32_t tiles = 0;
     for (std::size_t i = first; i < end; ++i) {
         if (bands[i] == band) {
-            drawPoint<DepthTest>(points[i], t, tiles);
+            drawPoint<DepthTest>(points[i], t, tileShift, tiles);
         }
     }
     return tiles;
@@ -320,7 +317,7 @@ __attribute__((target("avx2"))) void rasterizeAvx2(const TriangleSetup& s, int b
 template <bool DepthTest>
 __attribute__((target("avx2,bmi,bmi2"))) std::uint32_t
 bandPointsAvx2(const PointSample* points, const std::uint16_t* bands, std::size_t count,
-               std::uint16_t band, const PointTarget t) {
+               std::uint16_t band, const PointTarget& t, int tileShift) {
     using Marks = std::uint16_t __attribute__((vector_size(32)));
     using Bytes = char __attribute__((vector_size(32)));
     const Marks wanted = Marks{} + band;
@@ -339,10 +336,10 @@ bandPointsAvx2(const PointSample* points, const std::uint16_t* bands, std::size_
             found &= found - 1;
             PointSample p;
             std::memcpy(&p, group + 4 * bit, sizeof p);
-            drawPoint<DepthTest>(p, t, tiles);
+            drawPoint<DepthTest>(p, t, tileShift, tiles);
         }
     }
-    return tiles | bandPointsPortable<DepthTest>(points, bands, i, count, band, t);
+    return tiles | bandPointsPortable<DepthTest>(points, bands, i, count, band, t, tileShift);
 }
 
 #undef D3D9SW_LANES
@@ -396,22 +393,36 @@ void rasterizeTriangle(const TriangleSetup& s, int bandTop, int bandBottom,
 std::uint32_t drawPoints(const PointSample* points, const std::uint16_t* bands, std::size_t count,
                          int band, const ColorTarget& color, const DepthMode& depth, int tileShift,
                          RasterKernel kernel) {
-    const std::size_t top = std::size_t(band) << kBandShift;
-    const PointTarget target{
-        color.pixels + top * std::size_t(color.pitch), std::size_t(color.pitch),
-        depth.test ? depth.target.pixels + top * std::size_t(depth.target.pitch) : nullptr,
-        std::size_t(depth.target.pitch), tileShift};
+    // The last band of a target may have fewer rows; no point lies in the others.
+    PointTarget target;
+    const int top = band << kBandShift;
+    const int rows = std::min(1 << kBandShift, color.height - top);
+    std::uint32_t* colorRow = color.pixels + std::size_t(top) * std::size_t(color.pitch);
+    std::uint16_t* depthRow =
+        depth.test ? depth.target.pixels + std::size_t(top) * std::size_t(depth.target.pitch)
+                   : nullptr;
+    const std::size_t depthPitch = depth.test ? std::size_t(depth.target.pitch) : 0;
+    for (int row = 0; row < rows; ++row) {
+        target.color[row] = colorRow;
+        target.depth[row] = depthRow;
+        colorRow += color.pitch;
+        depthRow += depthPitch;
+    }
+    for (int row = rows; row < (1 << kBandShift); ++row) {
+        target.color[row] = nullptr;
+        target.depth[row] = nullptr;
+    }
     const auto mark = std::uint16_t(band);
 #if defined(__x86_64__)
     if (kernel == RasterKernel::Avx2 && hasBmi2()) {
-        return depth.test ? bandPointsAvx2<true>(points, bands, count, mark, target)
-                          : bandPointsAvx2<false>(points, bands, count, mark, target);
+        return depth.test ? bandPointsAvx2<true>(points, bands, count, mark, target, tileShift)
+                          : bandPointsAvx2<false>(points, bands, count, mark, target, tileShift);
     }
 #else
     (void)kernel;
 #endif
-    return depth.test ? bandPointsPortable<true>(points, bands, 0, count, mark, target)
-                      : bandPointsPortable<false>(points, bands, 0, count, mark, target);
+    return depth.test ? bandPointsPortable<true>(points, bands, 0, count, mark, target, tileShift)
+                      : bandPointsPortable<false>(points, bands, 0, count, mark, target, tileShift);
 }
 
 std::uint32_t drawPoints(const PointSample* points, const std::uint16_t* bands, std::size_t count,
