@@ -109,14 +109,19 @@ inline __attribute__((always_inline)) void drawPoint(const PointSample& p, const
     const std::uint32_t x = std::uint32_t(p.column());
     const int row = p.row();
     tiles |= 1u << (x >> tileShift);
+    std::uint32_t& pixel = t.color[row][x];
     if constexpr (DepthTest) {
+        // Both planes written back either way, without a branch: whether a point passes is as
+        // good as random, and a mispredicted branch costs more than the loads and stores.
         std::uint16_t& stored = t.depth[row][x];
-        if (p.depth() > stored) {
-            return;
-        }
-        stored = p.depth();
+        const std::uint16_t before = stored;
+        // All ones when the point passes; as a mask the compiler keeps the stores unconditional.
+        const std::uint32_t passes = 0u - std::uint32_t(p.depth() <= before);
+        stored = std::uint16_t((p.depth() & passes) | (before & ~passes));
+        pixel = (p.color() & passes) | (pixel & ~passes);
+    } else {
+        pixel = p.color();
     }
-    t.color[row][x] = p.color();
 }
 
 // Points first .. end - 1 one at a time, those marked with the band drawn.
