@@ -317,34 +317,69 @@ __attribute__((target("avx2"))) void rasterizeAvx2(const TriangleSetup& s, int b
     drawTriangle(s, bandTop, bandBottom, color, depth);
 }
 
-// Sixteen points' bands compared with the band at once; the bits of the matches, two per
-// point, are walked from the lowest, so the points are drawn in their order.
+using Marks = std::uint16_t __attribute__((vector_size(32)));
+using Bytes = char __attribute__((vector_size(32)));
+using Bytes16 = char __attribute__((vector_size(16)));
+using Words8 = short __attribute__((vector_size(16)));
+using Quads = long long __attribute__((vector_size(32)));
+
+// Of 32 points' bands from `at`, those that are `band`: bit k for point k.
+inline D3D9SW_LANES std::uint32_t matches32(const std::uint16_t* at, const Marks& wanted) {
+    Marks first, second;
+    std::memcpy(&first, at, sizeof first);
+    std::memcpy(&second, at + 16, sizeof second);
+    using Words = short __attribute__((vector_size(32)));
+    // Packing works within each half of the registers: the quarters come out as first 0-7,
+    // second 0-7, first 8-15, second 8-15, and are put back in order.
+    const Bytes packed =
+        __builtin_ia32_packsswb256(Words(first == wanted), Words(second == wanted));
+    const Bytes ordered = Bytes(__builtin_ia32_permdi256(Quads(packed), 0xD8));
+    return std::uint32_t(__builtin_ia32_pmovmskb256(ordered));
+}
+
+// The same for 16 points.
+inline D3D9SW_LANES std::uint32_t matches16(const std::uint16_t* at, const Marks& wanted) {
+    Marks marks;
+    std::memcpy(&marks, at, sizeof marks);
+    using Words = short __attribute__((vector_size(32)));
+    const Words same = Words(marks == wanted);
+    const Words8 low = __builtin_shufflevector(same, same, 0, 1, 2, 3, 4, 5, 6, 7);
+    const Words8 high = __builtin_shufflevector(same, same, 8, 9, 10, 11, 12, 13, 14, 15);
+    return std::uint32_t(__builtin_ia32_pmovmskb128(__builtin_ia32_packsswb128(low, high)));
+}
+
+// The points of up to 64 at a time that are in the band, found by comparing their bands with
+// it sixteen or thirty-two at once, one bit each; the bits are walked from the lowest, so the
+// points are drawn in their order. Walking 64 points' bits at once leaves the loop, and
+// mispredicts its end, once per 64 points instead of once per 16.
 template <bool DepthTest>
 __attribute__((target("avx2,bmi,bmi2"))) std::uint32_t
 bandPointsAvx2(const PointSample* points, const std::uint16_t* bands, std::size_t count,
                std::uint16_t band, const PointTarget& t, int tileShift) {
-    using Marks = std::uint16_t __attribute__((vector_size(32)));
-    using Bytes = char __attribute__((vector_size(32)));
     const Marks wanted = Marks{} + band;
     std::uint32_t tiles = 0;
-    std::size_t i = 0;
-    for (; i + 16 <= count; i += 16) {
-        Marks marks;
-        std::memcpy(&marks, bands + i, sizeof marks);
-        // In 64 bits, so that the bit's index needs no widening to address the sample.
-        std::uint64_t found =
-            std::uint32_t(__builtin_ia32_pmovmskb256(Bytes(marks == wanted))) & 0x55555555u;
-        // Bit 2k is point k: its sample is 4 bytes per bit in.
-        const char* group = reinterpret_cast<const char*>(points + i);
+    for (std::size_t i = 0; i < count; i += 64) {
+        const std::size_t end = std::min(count, i + 64);
+        std::uint64_t found = 0;
+        std::size_t j = i;
+        for (; j + 32 <= end; j += 32) {
+            found |= std::uint64_t(matches32(bands + j, wanted)) << (j - i);
+        }
+        if (j + 16 <= end) {
+            found |= std::uint64_t(matches16(bands + j, wanted)) << (j - i);
+            j += 16;
+        }
+        for (; j < end; ++j) {
+            found |= std::uint64_t(bands[j] == band) << (j - i);
+        }
+        const PointSample* chunk = points + i;
         while (found != 0) {
-            const auto bit = std::size_t(__builtin_ctzll(found));
+            const auto k = std::size_t(__builtin_ctzll(found));
             found &= found - 1;
-            PointSample p;
-            std::memcpy(&p, group + 4 * bit, sizeof p);
-            drawPoint<DepthTest>(p, t, tileShift, tiles);
+            drawPoint<DepthTest>(chunk[k], t, tileShift, tiles);
         }
     }
-    return tiles | bandPointsPortable<DepthTest>(points, bands, i, count, band, t, tileShift);
+    return tiles;
 }
 
 #undef D3D9SW_LANES

@@ -3,7 +3,7 @@
 // in order does, and name the same column tiles. The points crowd a few pixels at a few depths,
 // so that many share a pixel and a depth and only the order decides which is seen; they lie in
 // one band, in a few, in band numbers past 255 on the tallest target, or are dropped, in runs
-// of lengths around the sixteen points the AVX2 kernel compares at once.
+// of lengths around the 16, 32 and 64 points the AVX2 kernel compares and walks at once.
 
 #include <gtest/gtest.h>
 
@@ -94,7 +94,7 @@ TEST(DrawPoints, EveryKernelDrawsABandsPointsInTheirOrder) {
                           {Layout::WithDropped, 40, 64},
                           {Layout::FewBands, 17, 64},
                           {Layout::FarBands, 24, 16384}};
-    const std::size_t counts[] = {0, 1, 15, 16, 17, 100, 256};
+    const std::size_t counts[] = {0, 1, 15, 16, 17, 48, 63, 100, 256};
     const std::vector<RasterKernel> kernels = kernelsOfThisProcessor<RasterKernel>();
     std::mt19937 random(7);
     for (const Case& c : cases) {
