@@ -243,7 +243,7 @@ bool SdlDisplay::present(HWND window, const FrameView& frame) {
     // until the window is resized (a new surface) or exposed (shownSource forgotten).
     const bool sameSize = frame.width == surface->w && frame.height == surface->h;
     if (surface != native->shownSurface) {
-        // A frame names at most a rectangle a row; one that names more is copied whole.
+        // Room for a rectangle a row; a frame that names more is copied whole.
         try {
             native->updates.resize(static_cast<std::size_t>(surface->h));
         } catch (const std::bad_alloc&) {

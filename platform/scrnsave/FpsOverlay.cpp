@@ -102,7 +102,7 @@ bool FpsOverlay::present(HWND window, const FrameView& frame) {
         copy.resize(size);
         copyWidth = frame.width;
         copiedSource = nullptr;
-        // Room for a rectangle a row, as a device names at most, and the box.
+        // Room for a rectangle a row and the box; a frame that names more is shown whole.
         rects.resize(static_cast<std::size_t>(frame.height) + 1);
     }
     // Where the copy holds this frame's predecessor, only what changed since is copied: most of

@@ -13,7 +13,7 @@ bool ChangedRegion::describe(const ColorTarget& target, bool exact, const void* 
     try {
         // Both lists reach their largest on the first frame: no allocation after it.
         previous.resize(std::size_t(bandCount));
-        rects.reserve(std::size_t(bandCount) * 16);
+        rects.reserve(std::size_t(bandCount) * (DirtyBand::kMaxTiles / 2));
     } catch (const std::bad_alloc&) {
         previousWidth = previousHeight = 0;
         return false;
@@ -25,13 +25,13 @@ bool ChangedRegion::describe(const ColorTarget& target, bool exact, const void* 
     }
     const int tileShift = DirtyBand::tileShift(target.width);
     rects.clear();
-    std::uint32_t lastMask = 0;
+    std::uint64_t lastMask = 0;
     std::size_t lastFirst = 0; // where the rectangles of the band above begin
     for (int band = 0; band < bandCount; ++band) {
         const DirtyBand& now = target.bands[band];
         const DirtyBand& before = previous[std::size_t(band)];
         const bool sameValue = comparable && now.known && before.known && now.value == before.value;
-        const std::uint32_t mask = sameValue ? now.tiles | before.tiles : ~0u;
+        const std::uint64_t mask = sameValue ? now.tiles | before.tiles : ~std::uint64_t(0);
         previous[std::size_t(band)] = now;
         const int top = band << kBandShift;
         const int bottom = std::min(target.height, top + (1 << kBandShift));
@@ -43,18 +43,9 @@ bool ChangedRegion::describe(const ColorTarget& target, bool exact, const void* 
         }
         lastMask = mask;
         lastFirst = rects.size();
-        std::uint32_t tiles = mask;
-        while (tiles != 0) {
-            const int first = __builtin_ctz(tiles);
-            const std::uint32_t rest = tiles >> first;
-            const int run = rest == ~0u ? 32 - first : __builtin_ctz(~rest);
-            tiles = first + run >= 32 ? 0 : tiles & ~((1u << (first + run)) - 1);
-            const int left = std::min(target.width, first << tileShift);
-            const int right = std::min(target.width, (first + run) << tileShift);
-            if (left < right) {
-                rects.push_back(FrameRect{left, top, right, bottom});
-            }
-        }
+        DirtyBand::forEachRun(mask, tileShift, target.width, [&](int left, int right) {
+            rects.push_back(FrameRect{left, top, right, bottom});
+        });
     }
     previousWidth = target.width;
     previousHeight = target.height;

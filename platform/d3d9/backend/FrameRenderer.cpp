@@ -365,15 +365,9 @@ void clearPlane(T* pixels, int pitch, DirtyBand* bands, int band, int top, int b
             fillRows(pixels, pitch, top, bottom, 0, width, value);
         } else {
             // Each run of written tiles, in one fill per row.
-            std::uint32_t tiles = dirt->tiles;
-            while (tiles != 0) {
-                const int first = __builtin_ctz(tiles);
-                const std::uint32_t rest = tiles >> first;
-                const int run = rest == ~0u ? 32 : __builtin_ctz(~rest);
-                tiles = run + first >= 32 ? 0 : tiles & ~((1u << (first + run)) - 1);
-                fillRows(pixels, pitch, top, bottom, std::min(width, first << tileShift),
-                         std::min(width, (first + run) << tileShift), value);
-            }
+            DirtyBand::forEachRun(dirt->tiles, tileShift, width, [&](int left, int right) {
+                fillRows(pixels, pitch, top, bottom, left, right, value);
+            });
         }
         if (dirt != nullptr) {
             *dirt = DirtyBand{true, value, 0};
@@ -418,7 +412,7 @@ void FrameRenderer::drawBand(const DrawCommand& draw, int band, int top, int bot
     const bool points = draw.type == D3DPT_POINTLIST;
     // The tiles of columns this draw may write in the band, for the next clear.
     const int tileShift = DirtyBand::tileShift(target.width);
-    std::uint32_t tiles = 0;
+    std::uint64_t tiles = 0;
     for (std::uint32_t j = draw.jobFirst; j < draw.jobFirst + draw.jobCount; ++j) {
         if (band < jobBands[j].first || band > jobBands[j].last) {
             continue;

@@ -105,10 +105,10 @@ struct PointTarget {
 // One point: the depth test and write, then the colour; its column tile goes into tiles.
 template <bool DepthTest>
 inline __attribute__((always_inline)) void drawPoint(const PointSample& p, const PointTarget& t,
-                                                     int tileShift, std::uint32_t& tiles) {
+                                                     int tileShift, std::uint64_t& tiles) {
     const std::uint32_t x = std::uint32_t(p.column());
     const int row = p.row();
-    tiles |= 1u << (x >> tileShift);
+    tiles |= DirtyBand::tileOf(x, tileShift);
     std::uint32_t& pixel = t.color[row][x];
     if constexpr (DepthTest) {
         // Both planes written back either way, without a branch: whether a point passes is as
@@ -126,10 +126,10 @@ inline __attribute__((always_inline)) void drawPoint(const PointSample& p, const
 
 // Points first .. end - 1 one at a time, those marked with the band drawn.
 template <bool DepthTest>
-std::uint32_t bandPointsPortable(const PointSample* points, const std::uint16_t* bands,
+std::uint64_t bandPointsPortable(const PointSample* points, const std::uint16_t* bands,
                                  std::size_t first, std::size_t end, std::uint16_t band,
                                  const PointTarget& t, int tileShift) {
-    std::uint32_t tiles = 0;
+    std::uint64_t tiles = 0;
     for (std::size_t i = first; i < end; ++i) {
         if (bands[i] == band) {
             drawPoint<DepthTest>(points[i], t, tileShift, tiles);
@@ -353,11 +353,11 @@ inline D3D9SW_LANES std::uint32_t matches16(const std::uint16_t* at, const Marks
 // points are drawn in their order. Walking 64 points' bits at once leaves the loop, and
 // mispredicts its end, once per 64 points instead of once per 16.
 template <bool DepthTest>
-__attribute__((target("avx2,bmi,bmi2"))) std::uint32_t
+__attribute__((target("avx2,bmi,bmi2"))) std::uint64_t
 bandPointsAvx2(const PointSample* points, const std::uint16_t* bands, std::size_t count,
                std::uint16_t band, const PointTarget& t, int tileShift) {
     const Marks wanted = Marks{} + band;
-    std::uint32_t tiles = 0;
+    std::uint64_t tiles = 0;
     for (std::size_t i = 0; i < count; i += 64) {
         const std::size_t end = std::min(count, i + 64);
         std::uint64_t found = 0;
@@ -430,7 +430,7 @@ void rasterizeTriangle(const TriangleSetup& s, int bandTop, int bandBottom,
     rasterizeTriangle(s, bandTop, bandBottom, color, depth, fastest);
 }
 
-std::uint32_t drawPoints(const PointSample* points, const std::uint16_t* bands, std::size_t count,
+std::uint64_t drawPoints(const PointSample* points, const std::uint16_t* bands, std::size_t count,
                          int band, const ColorTarget& color, const DepthMode& depth, int tileShift,
                          RasterKernel kernel) {
     // The last band of a target may have fewer rows; no point lies in the others.
@@ -465,7 +465,7 @@ std::uint32_t drawPoints(const PointSample* points, const std::uint16_t* bands, 
                       : bandPointsPortable<false>(points, bands, 0, count, mark, target, tileShift);
 }
 
-std::uint32_t drawPoints(const PointSample* points, const std::uint16_t* bands, std::size_t count,
+std::uint64_t drawPoints(const PointSample* points, const std::uint16_t* bands, std::size_t count,
                          int band, const ColorTarget& color, const DepthMode& depth,
                          int tileShift) {
     static const RasterKernel fastest = fastestRasterKernel();

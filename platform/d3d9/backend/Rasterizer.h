@@ -39,11 +39,11 @@ void rasterizeTriangle(const TriangleSetup& setup, int bandTop, int bandBottom,
 // Draws those of points[0 .. count - 1] whose band, bands[i], is `band`, in their order, each
 // depth-tested on its one pixel. Returns the column tiles (of 2^tileShift columns, see DirtyBand)
 // that they lie in.
-std::uint32_t drawPoints(const PointSample* points, const std::uint16_t* bands, std::size_t count,
+std::uint64_t drawPoints(const PointSample* points, const std::uint16_t* bands, std::size_t count,
                          int band, const ColorTarget& color, const DepthMode& depth, int tileShift,
                          RasterKernel kernel);
 // The same with the fastest kernel.
-std::uint32_t drawPoints(const PointSample* points, const std::uint16_t* bands, std::size_t count,
+std::uint64_t drawPoints(const PointSample* points, const std::uint16_t* bands, std::size_t count,
                          int band, const ColorTarget& color, const DepthMode& depth, int tileShift);
 
 } // namespace d3d9sw

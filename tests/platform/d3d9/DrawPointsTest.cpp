@@ -21,10 +21,10 @@ namespace {
 
 using namespace d3d9sw;
 
-std::uint32_t referencePoints(const PointSample* points, const std::uint16_t* bands,
+std::uint64_t referencePoints(const PointSample* points, const std::uint16_t* bands,
                               std::size_t count, int band, const ColorTarget& color,
                               const DepthMode& depth, int tileShift) {
-    std::uint32_t tiles = 0;
+    std::uint64_t tiles = 0;
     for (std::size_t i = 0; i < count; ++i) {
         if (bands[i] != band) {
             continue;
@@ -32,7 +32,7 @@ std::uint32_t referencePoints(const PointSample* points, const std::uint16_t* ba
         const PointSample& p = points[i];
         const std::size_t x = std::size_t(p.column());
         const std::size_t y = (std::size_t(band) << kBandShift) + std::size_t(p.row());
-        tiles |= 1u << (x >> tileShift);
+        tiles |= std::uint64_t(1) << (x >> tileShift);
         if (depth.test) {
             std::uint16_t& stored = depth.target.pixels[y * std::size_t(depth.target.pitch) + x];
             if (p.depth() > stored) {
@@ -136,7 +136,7 @@ TEST(DrawPoints, EveryKernelDrawsABandsPointsInTheirOrder) {
                 Planes expected(c.width, c.height, random);
                 std::vector<Planes> drawn(kernels.size(), expected);
                 for (int band : bandsUsed) {
-                    const std::uint32_t expectedTiles = referencePoints(
+                    const std::uint64_t expectedTiles = referencePoints(
                         points.data(), bands.data(), count, band, expected.colorTarget(),
                         expected.depthMode(depthTest), tileShift);
                     for (std::size_t k = 0; k < kernels.size(); ++k) {
