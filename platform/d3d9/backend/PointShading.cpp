@@ -21,6 +21,11 @@ using lanes::Ints8;
 using lanes::load8;
 using Bands8 = std::uint16_t __attribute__((vector_size(16)));
 
+// |v| lane by lane: the sign bit cleared.
+inline __attribute__((always_inline)) Floats8 magnitude(Floats8 v) {
+    return Floats8(Ints8(v) & 0x7FFFFFFF);
+}
+
 // A channel in [0, 1] to 0 .. 255 as packColor rounds it.
 inline __attribute__((always_inline)) Ints8 channel8(Floats8 v) {
     return __builtin_convertvector(v * 255.0f + 0.5f, Ints8);
@@ -42,14 +47,16 @@ finishBody(int count, const float* __restrict cx, const float* __restrict cy,
     const float infinity = std::numeric_limits<float>::infinity();
     const Floats8 zero{};
     const Ints8 none{};
-    Ints8 rowLow = none + height;
-    Ints8 rowHigh = none - 1;
+    const Ints8 rowsBelow = none + height, rowsAbove = none - 1;
+    Ints8 rowLow = rowsBelow;
+    Ints8 rowHigh = rowsAbove;
     // The points' indices, one group ahead each time round.
     Ints8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
     for (int i = 0; i < count; i += 8) {
         const Floats8 x = load8(cx + i), y = load8(cy + i), z = load8(cz + i), w = load8(cw + i);
-        const Ints8 inside = (w > 0.0f) & (w < infinity) & (x >= -w) & (x <= w) & (y >= -w) &
-                             (y <= w) & (z >= 0.0f) & (z <= w);
+        // With w > 0, -w <= x <= w is |x| <= w (a NaN fails both), and |x| is a mask away.
+        const Ints8 inside = (w > 0.0f) & (w < infinity) & (magnitude(x) <= w) &
+                             (magnitude(y) <= w) & (z >= 0.0f) & (z <= w);
         const Floats8 inverseW = 1.0f / w;
         // Both in [0, size] inside, so adding a half and truncating rounds to the nearest centre.
         const Floats8 fx = (x * inverseW + 1.0f) * halfWidth + 0.5f;
@@ -66,8 +73,10 @@ finishBody(int count, const float* __restrict cx, const float* __restrict cy,
         const Ints8 dropped = none + kNoBand;
         const Bands8 bands = __builtin_convertvector(kept ? bandOf : dropped, Bands8);
         std::memcpy(band + i, &bands, sizeof bands);
-        rowLow = (kept & (iy < rowLow)) ? iy : rowLow;
-        rowHigh = (kept & (iy > rowHigh)) ? iy : rowHigh;
+        // A point dropped moves neither bound: it stands in as height and -1.
+        const Ints8 lowRow = kept ? iy : rowsBelow, highRow = kept ? iy : rowsAbove;
+        rowLow = lowRow < rowLow ? lowRow : rowLow;
+        rowHigh = highRow > rowHigh ? highRow : rowHigh;
         Ints8 colorRow = (iy & ((1 << kBandShift) - 1)) << 24;
         for (int k = 0; k < 3; ++k) {
             Floats8 value = zero + 1.0f;
