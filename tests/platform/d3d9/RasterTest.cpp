@@ -258,7 +258,7 @@ TEST_F(RasterTest, NanNormalLightsWithTheAmbientPartOnly) {
 namespace {
 
 // A back buffer of 16 bands of rows, so that one draw's points can lie in one band, in a few,
-// or in many: the renderer sorts each layout its own way and must draw every point.
+// or in many: each band must find and draw every point of its own.
 class TallTargetTest : public DeviceFixture {
 protected:
     void SetUp() override { createDevice(32, 256, 32, 256); }
@@ -291,9 +291,9 @@ TEST_F(TallTargetTest, PointsInOneFewOrManyBandsAreAllDrawnAndDepthTested) {
     }
 }
 
-// Of two points on one pixel at one depth the later is seen: the sort into bands must keep the
-// order of a draw's points wherever the two fall among them (the same quarter of a job, other
-// quarters, other jobs), among points dropped off the target and points in other bands.
+// Of two points on one pixel at one depth the later is seen: drawing by bands must keep the
+// order of a draw's points wherever the two fall among them (the same group of a job, other
+// groups, other jobs), among points dropped off the target and points in other bands.
 TEST_F(TallTargetTest, OfTwoPointsOnOnePixelAtOneDepthTheLaterIsSeen) {
     beginFrame();
     D3DMATERIAL9 material{};
@@ -323,7 +323,7 @@ TEST_F(TallTargetTest, OfTwoPointsOnOnePixelAtOneDepthTheLaterIsSeen) {
         int x, y, earlier, later;
         bool litLast;
     };
-    // One job holds 256 points, binned in quarters of 64.
+    // One job holds 256 points, whose bands are compared and walked in groups of up to 64.
     const Pair pairs[] = {{3, 10, 5, 200, true},  {4, 250, 6, 250, false},
                           {5, 130, 70, 71, true}, {6, 64, 130, 131, false},
                           {7, 20, 10, 290, true}, {8, 255, 255, 256, false},
