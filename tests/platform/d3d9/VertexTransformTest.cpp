@@ -157,25 +157,34 @@ TEST(VertexTransform, AnyNormalOtherThanZeroIsSeenWhereverItIs) {
     std::mt19937 random(3);
     constexpr int kCount = 21; // two whole groups and five
     // {vertex, coordinate, value}: a -0 is zero, a NaN or the least subnormal is not, in the
-    // first, a middle and the last vertex, on each coordinate of the normal.
+    // first, a middle and the last vertex, on each coordinate of the normal; and then on every
+    // coordinate of every place a vertex takes in the lanes of whole groups (12 cases).
     const float tiny = std::numeric_limits<float>::denorm_min();
-    const struct {
+    struct Case {
         int vertex, coordinate;
         float value;
-    } cases[] = {{0, 3, -0.0f}, {20, 5, -0.0f}, {0, 3, 1.0f},       {9, 4, tiny},
-                 {20, 5, kNaN}, {20, 3, -tiny}, {16, 4, -kInfinity}};
-    for (const auto& c : cases) {
-        Buffer b({24, true}, kCount);
-        for (int v = 0; v < kCount; ++v) {
-            for (int k = 0; k < 6; ++k) {
-                b.set(v, k, k < 3 ? float(v + k) : 0.0f);
+    };
+    std::vector<Case> cases = {{0, 3, -0.0f}, {20, 5, -0.0f}, {0, 3, 1.0f},       {9, 4, tiny},
+                               {20, 5, kNaN}, {20, 3, -tiny}, {16, 4, -kInfinity}};
+    for (int v = 0; v < 12; ++v) {
+        cases.push_back({v + 4, 3 + v % 3, -tiny});
+    }
+    // Side by side, as the program's vertices are, and with room between them.
+    for (const Format format : {Format{24, true}, Format{28, true}}) {
+        for (const Case& c : cases) {
+            Buffer b(format, kCount);
+            for (int v = 0; v < kCount; ++v) {
+                for (int k = 0; k < 6; ++k) {
+                    b.set(v, k, k < 3 ? float(v + k + 1) : 0.0f);
+                }
             }
-        }
-        b.set(c.vertex, c.coordinate, c.value);
-        for (LightingKernel kernel : kernelsOfThisProcessor<LightingKernel>()) {
-            SCOPED_TRACE(::testing::Message() << "vertex " << c.vertex << ", coordinate "
-                                              << c.coordinate << ", kernel " << int(kernel));
-            expectRun(b, 0, kCount, true, random, kernel);
+            b.set(c.vertex, c.coordinate, c.value);
+            for (LightingKernel kernel : kernelsOfThisProcessor<LightingKernel>()) {
+                SCOPED_TRACE(::testing::Message()
+                             << "stride " << format.stride << ", vertex " << c.vertex
+                             << ", coordinate " << c.coordinate << ", kernel " << int(kernel));
+                expectRun(b, 0, kCount, true, random, kernel);
+            }
         }
     }
 }
