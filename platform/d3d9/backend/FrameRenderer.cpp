@@ -54,6 +54,7 @@ FrameRenderer::FrameRenderer(int participants) : pool(participants) {
         scratches.push_back(std::make_unique<WorkerScratch>());
     }
     commands.reserve(1024);
+    drawBands.reserve(1024);
     lights.reserve(1024);
     jobs.reserve(1024);
 }
@@ -117,6 +118,7 @@ void FrameRenderer::execute(const ColorTarget& target) {
     };
     pool.run(int(jobs.size()), geometry,
              participantsFor(geometryWork, kGeometryWorkPerParticipant));
+    findDrawBands();
     auto raster = [&](int band, int) { runBand(band, target); };
     pool.run(bandCount, raster, participantsFor(rasterWork, kRasterWorkPerParticipant));
     commands.clear();
@@ -331,13 +333,33 @@ void FrameRenderer::keepPoints(const VertexScratch& shaded, const ShadedPoints& 
     out.pointBands.assign(shaded.band, shaded.band + run.count);
 }
 
+// Most draws of a frame (a cube, a trail, a particle cloud) lie in a few of its bands: a band
+// skips the others on one comparison instead of looking at each of their jobs.
+void FrameRenderer::findDrawBands() {
+    drawBands.resize(commands.size());
+    for (std::size_t c = 0; c < commands.size(); ++c) {
+        BandRange range{0xFFFF, 0}; // first > last: no band
+        if (commands[c].kind == FrameCommand::Kind::Draw) {
+            const DrawCommand& draw = commands[c].draw;
+            for (std::uint32_t j = draw.jobFirst; j < draw.jobFirst + draw.jobCount; ++j) {
+                if (jobBands[j].first <= jobBands[j].last) {
+                    range.first = std::min(range.first, jobBands[j].first);
+                    range.last = std::max(range.last, jobBands[j].last);
+                }
+            }
+        }
+        drawBands[c] = range;
+    }
+}
+
 void FrameRenderer::runBand(int band, const ColorTarget& target) {
     const int top = band << kBandShift;
     const int bottom = std::min(target.height, top + (1 << kBandShift));
-    for (const FrameCommand& command : commands) {
+    for (std::size_t c = 0; c < commands.size(); ++c) {
+        const FrameCommand& command = commands[c];
         if (command.kind == FrameCommand::Kind::Clear) {
             clearBand(command.clear, band, top, bottom, target);
-        } else {
+        } else if (band >= drawBands[c].first && band <= drawBands[c].last) {
             drawBand(command.draw, band, top, bottom, target);
         }
     }

@@ -76,6 +76,7 @@ private:
     void binTriangles(JobOutput& out, WorkerScratch& scratch, BandRange& range);
     static void keepPoints(const VertexScratch& shaded, const ShadedPoints& run, JobOutput& out,
                            BandRange& range);
+    void findDrawBands();
     void runBand(int band, const ColorTarget& target);
     void clearBand(const ClearCommand& clear, int band, int top, int bottom,
                    const ColorTarget& target);
@@ -89,6 +90,7 @@ private:
     std::vector<GeometryJob> jobs;
     std::vector<JobOutput> outputs;
     std::vector<BandRange> jobBands;
+    std::vector<BandRange> drawBands; // per command: the bands its jobs touch (draws only)
     std::vector<std::unique_ptr<WorkerScratch>> scratches;
     int bandCount = 0;
     // Rough work of the frame's two phases, to size how many threads each wakes.
