@@ -20,9 +20,11 @@ constexpr std::uint32_t kStripPrimitivesPerJob = 1024;
 // threads in less wall and no more processor time than on one (a lone thread waking after
 // 33 ms runs its first milliseconds on cold caches and a slow clock), and the largest on all. The
 // units are rough costs: a vertex lit by one light (geometry), a point or a sixteenth of a cleared
-// pixel or a thirty-second of a triangle (raster).
+// pixel or a thirty-second of a triangle (raster). The default scene's raster phase (about
+// 180,000) takes two threads: side by side in -root, pinned to two processors, the same
+// processor time as on one thread (median 0.99x of 6 rounds), and 0.85x the frame's wall time.
 constexpr std::uint64_t kGeometryWorkPerParticipant = 200000;
-constexpr std::uint64_t kRasterWorkPerParticipant = 200000;
+constexpr std::uint64_t kRasterWorkPerParticipant = 100000;
 
 int participantsFor(std::uint64_t work, std::uint64_t workPerParticipant) {
     return int(std::min<std::uint64_t>(1 + work / workPerParticipant, 1 << 30));
