@@ -88,11 +88,11 @@ void BM_TriangleRaster(benchmark::State& state) {
     for (auto _ : state) {
         for (int band = 0; band < kBands; ++band) {
             const int top = band << kBandShift;
-            for (std::uint32_t index : scene.bands[std::size_t(band)]) {
-                rasterizeTriangle(scene.triangles[index], top, top + (1 << kBandShift), target,
-                                  depthMode, kernel);
-            }
-            calls += scene.bands[std::size_t(band)].size();
+            const std::vector<std::uint32_t>& inBand = scene.bands[std::size_t(band)];
+            benchmark::DoNotOptimize(rasterizeTriangles(
+                scene.triangles.data(), inBand.data(), inBand.size(), top, top + (1 << kBandShift),
+                target, depthMode, DirtyBand::tileShift(kWidth), kernel));
+            calls += inBand.size();
         }
         benchmark::DoNotOptimize(color.data());
     }

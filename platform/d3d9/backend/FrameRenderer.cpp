@@ -449,10 +449,9 @@ void FrameRenderer::drawBand(const DrawCommand& draw, int band, int top, int bot
         }
         const std::uint32_t begin = out.bandStart[std::size_t(band)];
         const std::uint32_t end = out.bandStart[std::size_t(band) + 1];
-        for (std::uint32_t i = begin; i < end; ++i) {
-            const TriangleSetup& triangle = out.triangles[out.triangleBins[i]];
-            tiles |= DirtyBand::tilesOver(triangle.minX, triangle.maxX + 1, tileShift);
-            rasterizeTriangle(triangle, top, bottom, target, depth);
+        if (begin < end) {
+            tiles |= rasterizeTriangles(out.triangles.data(), out.triangleBins.data() + begin,
+                                        end - begin, top, bottom, target, depth, tileShift);
         }
     }
     if (target.bands != nullptr) {

@@ -1,9 +1,14 @@
 #include "platform/d3d9/backend/Rasterizer.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "platform/d3d9/backend/DirtyBand.h"
 
@@ -95,6 +100,20 @@ void rasterizePortable(const TriangleSetup& s, int bandTop, int bandBottom,
     }
 }
 
+// The triangles one after another, each with the loop above.
+std::uint64_t rasterizePortableBatch(const TriangleSetup* triangles, const std::uint32_t* order,
+                                     std::size_t count, int bandTop, int bandBottom,
+                                     const ColorTarget& color, const DepthMode& depth,
+                                     int tileShift) {
+    std::uint64_t tiles = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const TriangleSetup& s = triangles[order[i]];
+        tiles |= DirtyBand::tilesOver(s.minX, s.maxX + 1, tileShift);
+        rasterizePortable(s, bandTop, bandBottom, color, depth);
+    }
+    return tiles;
+}
+
 // Where the points of one band go: each of its rows in each plane, so that a point finds its
 // pixel with a load where a product of row and pitch would take two instructions.
 struct PointTarget {
@@ -144,17 +163,17 @@ std::uint64_t bandPointsPortable(const PointSample* points, const std::uint16_t*
 // pixels do not depend on how many are done at once or on the processor.
 using Ints = std::int32_t __attribute__((vector_size(32)));
 using Floats = float __attribute__((vector_size(32)));
-using Depths = std::uint16_t __attribute__((vector_size(16)));
 constexpr int kLanes = 8;
 
 // The lane code is AVX2 code, inlined into the AVX2 kernel (without FMA on purpose: a fused
 // multiply-add rounds once where the formulas round twice).
 #define D3D9SW_LANES __attribute__((target("avx2"), always_inline))
 
-// clampUnit in every lane, a NaN becoming 0.
+// clampUnit in every lane, a NaN becoming 0: the maximum gives its second operand, 0, where
+// the comparison fails (a NaN or v <= 0, -0 too), then the minimum caps at 1.
 inline D3D9SW_LANES void clampLanes(Floats& v) {
-    const Floats inner = v < 1.0f ? v : 1.0f;
-    v = v > 0.0f ? inner : 0.0f;
+    const Floats low = __builtin_ia32_maxps256(v, Floats{});
+    v = __builtin_ia32_minps256(low, Floats{} + 1.0f);
 }
 
 // Whether any lane of a mask (each lane 0 or all bits set) is set.
@@ -162,32 +181,68 @@ inline D3D9SW_LANES bool anyLane(const Ints& mask) {
     return __builtin_ia32_movmskps256(Floats(mask)) != 0;
 }
 
+// Attributes at the start of row y in every lane, as rowStart: base + dy (y - originY), the
+// four at once.
+struct RowBase {
+    Floats a[4];
+};
+
+inline D3D9SW_LANES void rowStartLanes(const TriangleSetup& s, int y, RowBase& row) {
+    using Floats4 = float __attribute__((vector_size(16)));
+    Floats4 base;
+    Floats4 dy;
+    std::memcpy(&base, s.base, sizeof base);
+    std::memcpy(&dy, s.dy, sizeof dy);
+    const Floats4 start = base + dy * (float(y) - s.originY);
+    row.a[0] = __builtin_shufflevector(start, start, 0, 0, 0, 0, 0, 0, 0, 0);
+    row.a[1] = __builtin_shufflevector(start, start, 1, 1, 1, 1, 1, 1, 1, 1);
+    row.a[2] = __builtin_shufflevector(start, start, 2, 2, 2, 2, 2, 2, 2, 2);
+    row.a[3] = __builtin_shufflevector(start, start, 3, 3, 3, 3, 3, 3, 3, 3);
+}
+
+// What each lane adds to a row's attributes: dx[a] (x - originX) for its pixel x, the product
+// the per-pixel formula makes (so a triangle's columns need it once, not once per row).
+struct ColumnTerms {
+    Floats a[4];
+};
+
+inline D3D9SW_LANES void columnTerms(const TriangleSetup& s, const Floats& offsetX,
+                                     ColumnTerms& terms) {
+    for (int a = 0; a < 4; ++a) {
+        terms.a[a] = s.dx[a] * offsetX;
+    }
+}
+
 // Depth test, depth write and colour write of the lanes in `covered` (all bits set: covered),
-// for the pixels at colorAt[0 .. 7] (and depthAt, null: no depth test). offsetX holds
-// float(x) - originX of each lane's pixel. The other lanes' pixels are written back as they
-// were: they lie in the same row of the same band, which only this thread draws.
-inline D3D9SW_LANES void shadeLanes(const TriangleSetup& s, const float rowBase[4],
-                                    const Floats& offsetX, const Ints& covered,
+// for the pixels at colorAt[0 .. 7] (and depthAt[0 .. 7] with the depth test). The other
+// lanes' pixels are written back as they were: they lie in the same row of the same band,
+// which only this thread draws.
+template <bool DepthTest>
+inline D3D9SW_LANES void shadeLanes(const RowBase& row, const ColumnTerms& x, const Ints& covered,
                                     std::uint32_t* colorAt, std::uint16_t* depthAt) {
     Ints pass = covered;
-    if (depthAt != nullptr) {
-        Floats z = rowBase[0] + s.dx[0] * offsetX;
+    if constexpr (DepthTest) {
+        Floats z = row.a[0] + x.a[0];
         clampLanes(z);
         // As depthValue: z in [0, 1], so the conversion truncates a value in [0.5, 65535.5].
         const Ints incoming = __builtin_convertvector(z * 65535.0f + 0.5f, Ints);
-        Depths storedDepths;
+        __m128i storedDepths;
         std::memcpy(&storedDepths, depthAt, sizeof storedDepths);
-        const Ints stored = __builtin_convertvector(storedDepths, Ints);
+        const Ints stored = Ints(_mm256_cvtepu16_epi32(storedDepths));
         pass &= incoming <= stored;
         if (!anyLane(pass)) {
             return;
         }
-        const Depths written = __builtin_convertvector(pass ? incoming : stored, Depths);
-        std::memcpy(depthAt, &written, sizeof written);
+        // Both in [0, 65535]: packing with unsigned saturation keeps each value. The packing
+        // works within each half of the register; the quarters 0 and 2 are the eight depths.
+        const Ints kept = pass ? incoming : stored;
+        const __m256i packed = _mm256_packus_epi32(__m256i(kept), __m256i(kept));
+        const __m256i ordered = _mm256_permute4x64_epi64(packed, 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(depthAt), _mm256_castsi256_si128(ordered));
     }
-    Floats r = rowBase[1] + s.dx[1] * offsetX;
-    Floats g = rowBase[2] + s.dx[2] * offsetX;
-    Floats b = rowBase[3] + s.dx[3] * offsetX;
+    Floats r = row.a[1] + x.a[1];
+    Floats g = row.a[2] + x.a[2];
+    Floats b = row.a[3] + x.a[3];
     clampLanes(r);
     clampLanes(g);
     clampLanes(b);
@@ -207,66 +262,125 @@ inline D3D9SW_LANES void setLaneIndices(Ints& lanes) {
     }
 }
 
+// The three edges side by side in 64 bits, edge e in lane e; lane 3 holds whatever follows in
+// the set-up and is never looked at.
+using Longs = long long __attribute__((vector_size(32)));
+using Doubles = double __attribute__((vector_size(32)));
+
+// The edges are read straight out of the set-up, four lanes at a time: edgeC, then edgeA and
+// edgeB, each followed by more of the set-up.
+static_assert(offsetof(TriangleSetup, edgeC) + 4 * sizeof(std::int64_t) <= sizeof(TriangleSetup));
+static_assert(offsetof(TriangleSetup, edgeA) + 4 * sizeof(std::int32_t) <= sizeof(TriangleSetup));
+static_assert(offsetof(TriangleSetup, edgeB) + 4 * sizeof(std::int32_t) <= sizeof(TriangleSetup));
+
+// Four 64-bit values, or four 32-bit values widened to 64 bits, at `offset` bytes into s.
+inline D3D9SW_LANES Longs edgeLanes64(const TriangleSetup& s, std::size_t offset) {
+    Longs v;
+    std::memcpy(&v, reinterpret_cast<const unsigned char*>(&s) + offset, sizeof v);
+    return v;
+}
+inline D3D9SW_LANES Longs edgeLanes32(const TriangleSetup& s, std::size_t offset) {
+    __m128i v;
+    std::memcpy(&v, reinterpret_cast<const unsigned char*>(&s) + offset, sizeof v);
+    return Longs(_mm256_cvtepi32_epi64(v));
+}
+
+inline D3D9SW_LANES Longs absLanes(const Longs& v) {
+    const Longs negative = v < 0;
+    return (v ^ negative) - negative;
+}
+
+// The low half of each 64-bit lane times the number m, signed (exact in 64 bits).
+inline D3D9SW_LANES Longs productLanes(const Longs& v, std::int32_t m) {
+    return Longs(_mm256_mul_epi32(__m256i(v), _mm256_set1_epi64x(m)));
+}
+
+// The same, unsigned.
+inline D3D9SW_LANES Longs unsignedProductLanes(const Longs& v, std::uint32_t m) {
+    return Longs(_mm256_mul_epu32(__m256i(v), _mm256_set1_epi64x(m)));
+}
+
+// The low half of lane Edge of the 64-bit values, in all eight lanes.
+template <int Edge> inline D3D9SW_LANES Ints lowHalf(const Longs& v) {
+    const Ints halves = Ints(v);
+    return __builtin_shufflevector(halves, halves, 2 * Edge, 2 * Edge, 2 * Edge, 2 * Edge, 2 * Edge,
+                                   2 * Edge, 2 * Edge, 2 * Edge);
+}
+
 // A triangle at most eight columns wide, in the eight columns from `first` (inside the
 // target): each lane evaluates the three edge functions at its pixel centre and steps them row
 // by row, so a row costs the same few vector operations whether it holds no pixel or eight. The
 // triangles of a ribbon are a few pixels wide and many of their rows hold no pixel centre.
 // (Sixteen columns in two groups cost as much as the spans of wideTriangle.) Returns false,
 // having drawn nothing, when the edge functions over these columns and rows do not all fit 32
-// bits.
+// bits. A call covers about four rows, so the start counts: the three edges are started and
+// checked side by side in 64-bit lanes.
+template <bool DepthTest>
 inline D3D9SW_LANES bool narrowTriangle(const TriangleSetup& s, int top, int bottom, int first,
                                         const ColorTarget& color, const DepthMode& depth) {
-    std::int64_t atFirst[3];
-    std::int64_t reach = 0;
-    for (int e = 0; e < 3; ++e) {
-        const std::int64_t a = std::int64_t(s.edgeA[e]) * kSubpixels;
-        const std::int64_t b = std::int64_t(s.edgeB[e]) * kSubpixels;
-        atFirst[e] = a * first + b * top + s.edgeC[e];
-        // The functions are linear: none strays further from its value at (first, top) than
-        // this over the columns and over the rows top .. bottom + 1 (stepped to after the last).
-        const std::int64_t farthest = std::abs(atFirst[e]) + std::abs(a) * (kLanes - 1) +
-                                      std::abs(b) * (std::int64_t(bottom) + 1 - top);
-        reach = std::max(reach, farthest);
-    }
-    if (reach > std::numeric_limits<std::int32_t>::max()) {
+    const Longs edgeA = edgeLanes32(s, offsetof(TriangleSetup, edgeA));
+    const Longs edgeB = edgeLanes32(s, offsetof(TriangleSetup, edgeB));
+    const Longs edgeC = edgeLanes64(s, offsetof(TriangleSetup, edgeC));
+    // The value at (first, top): edgeA 16 first + edgeB 16 top + edgeC.
+    const Longs atFirst =
+        productLanes(edgeA, kSubpixels * first) + productLanes(edgeB, kSubpixels * top) + edgeC;
+    // The functions are linear: none strays further from its value at (first, top) than this
+    // over the columns and over the rows top .. bottom + 1 (stepped to after the last). The
+    // magnitudes of edgeA and edgeB are at most 2^31, so they multiply as unsigned 32 bits.
+    const Longs acrossColumns = unsignedProductLanes(absLanes(edgeA), kSubpixels * (kLanes - 1));
+    const Longs downRows =
+        unsignedProductLanes(absLanes(edgeB), std::uint32_t(kSubpixels * (bottom + 1 - top)));
+    const Longs reach = absLanes(atFirst) + acrossColumns + downRows;
+    const Longs tooFar = reach > std::numeric_limits<std::int32_t>::max();
+    if ((__builtin_ia32_movmskpd256(Doubles(tooFar)) & 7) != 0) {
         return false;
     }
     Ints lanes;
     setLaneIndices(lanes);
-    Ints edge[3];
+    Ints edge[3] = {lowHalf<0>(atFirst), lowHalf<1>(atFirst), lowHalf<2>(atFirst)};
     Ints step[3];
     for (int e = 0; e < 3; ++e) {
-        edge[e] = std::int32_t(atFirst[e]) + lanes * (s.edgeA[e] * kSubpixels);
+        edge[e] += lanes * (s.edgeA[e] * kSubpixels);
         step[e] = Ints{} + s.edgeB[e] * kSubpixels;
     }
-    const Floats offsetX = __builtin_convertvector(first + lanes, Floats) - s.originX;
+    ColumnTerms x;
+    columnTerms(s, __builtin_convertvector(first + lanes, Floats) - s.originX, x);
+    const std::ptrdiff_t colorPitch = color.pitch;
+    std::uint32_t* colorAt = color.pixels + std::ptrdiff_t(top) * colorPitch + first;
+    std::ptrdiff_t depthPitch = 0;
+    std::uint16_t* depthAt = nullptr;
+    if constexpr (DepthTest) {
+        depthPitch = depth.target.pitch;
+        depthAt = depth.target.pixels + std::ptrdiff_t(top) * depthPitch + first;
+    }
     for (int y = top; y <= bottom; ++y) {
-        // An edge function is negative where the edge does not cover: the sign of the OR.
-        const Ints covered = (edge[0] | edge[1] | edge[2]) >= 0;
+        // An edge function is negative where the edge does not cover: a lane is covered where
+        // the OR of the three has its sign bit clear.
+        const Ints signs = edge[0] | edge[1] | edge[2];
         for (int e = 0; e < 3; ++e) {
             edge[e] += step[e];
         }
-        if (!anyLane(covered)) {
-            continue;
+        if (__builtin_ia32_movmskps256(Floats(signs)) != 0xff) {
+            RowBase row;
+            rowStartLanes(s, y, row);
+            shadeLanes<DepthTest>(row, x, signs >= 0, colorAt, depthAt);
         }
-        float rowBase[4];
-        rowStart(s, y, rowBase);
-        std::uint16_t* depthAt = depth.test ? depth.target.pixels +
-                                                  std::size_t(y) * std::size_t(depth.target.pitch) +
-                                                  std::size_t(first)
-                                            : nullptr;
-        shadeLanes(s, rowBase, offsetX, covered,
-                   color.pixels + std::size_t(y) * std::size_t(color.pitch) + std::size_t(first),
-                   depthAt);
+        colorAt += colorPitch;
+        if constexpr (DepthTest) {
+            depthAt += depthPitch;
+        }
     }
     return true;
 }
 
 // Any triangle: each row's span comes from coveredSpan and is drawn in groups of eight lanes
 // (the last group moved left to stay inside the target), or pixel by pixel on a target
-// narrower than eight.
-inline D3D9SW_LANES void wideTriangle(const TriangleSetup& s, int top, int bottom,
-                                      const ColorTarget& color, const DepthMode& depth) {
+// narrower than eight. Kept out of line: most calls take the narrow path, which then keeps
+// this one's values out of its registers.
+template <bool DepthTest>
+__attribute__((target("avx2"), noinline)) void wideTriangle(const TriangleSetup& s, int top,
+                                                            int bottom, const ColorTarget& color,
+                                                            const DepthMode& depth) {
     Ints lanes;
     setLaneIndices(lanes);
     for (int y = top; y <= bottom; ++y) {
@@ -276,27 +390,31 @@ inline D3D9SW_LANES void wideTriangle(const TriangleSetup& s, int top, int botto
         if (first > last) {
             continue;
         }
-        float rowBase[4];
-        rowStart(s, y, rowBase);
         std::uint32_t* colorRow = color.pixels + std::size_t(y) * std::size_t(color.pitch);
         std::uint16_t* depthRow =
-            depth.test ? depth.target.pixels + std::size_t(y) * std::size_t(depth.target.pitch)
-                       : nullptr;
+            DepthTest ? depth.target.pixels + std::size_t(y) * std::size_t(depth.target.pitch)
+                      : nullptr;
         if (color.width < kLanes) {
+            float rowBase[4];
+            rowStart(s, y, rowBase);
             shadeSpanOneByOne(s, rowBase, first, last, colorRow, depthRow);
             continue;
         }
+        RowBase row;
+        rowStartLanes(s, y, row);
         for (int from = first; from <= last; from += kLanes) {
             const int at = std::min(from, color.width - kLanes);
             const Ints x = at + lanes;
             const Ints covered = (x >= from) & (x <= last);
-            const Floats offsetX = __builtin_convertvector(x, Floats) - s.originX;
-            shadeLanes(s, rowBase, offsetX, covered, colorRow + at,
-                       depthRow != nullptr ? depthRow + at : nullptr);
+            ColumnTerms terms;
+            columnTerms(s, __builtin_convertvector(x, Floats) - s.originX, terms);
+            shadeLanes<DepthTest>(row, terms, covered, colorRow + at,
+                                  DepthTest ? depthRow + at : nullptr);
         }
     }
 }
 
+template <bool DepthTest>
 inline D3D9SW_LANES void drawTriangle(const TriangleSetup& s, int bandTop, int bandBottom,
                                       const ColorTarget& color, const DepthMode& depth) {
     const int top = std::max(s.minY, bandTop);
@@ -305,16 +423,27 @@ inline D3D9SW_LANES void drawTriangle(const TriangleSetup& s, int bandTop, int b
         return;
     }
     if (s.maxX - s.minX < kLanes && color.width >= kLanes &&
-        narrowTriangle(s, top, bottom, std::min(s.minX, color.width - kLanes), color, depth)) {
+        narrowTriangle<DepthTest>(s, top, bottom, std::min(s.minX, color.width - kLanes), color,
+                                  depth)) {
         return;
     }
-    wideTriangle(s, top, bottom, color, depth);
+    wideTriangle<DepthTest>(s, top, bottom, color, depth);
 }
 
-__attribute__((target("avx2"))) void rasterizeAvx2(const TriangleSetup& s, int bandTop,
-                                                   int bandBottom, const ColorTarget& color,
-                                                   const DepthMode& depth) {
-    drawTriangle(s, bandTop, bandBottom, color, depth);
+// A band's triangles in one call: what a call of its own would set up again for each (the
+// kernel's choice, the depth mode, saving and restoring registers) is done once.
+template <bool DepthTest>
+__attribute__((target("avx2"))) std::uint64_t
+rasterizeAvx2(const TriangleSetup* triangles, const std::uint32_t* order, std::size_t count,
+              int bandTop, int bandBottom, const ColorTarget& color, const DepthMode& depth,
+              int tileShift) {
+    std::uint64_t tiles = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const TriangleSetup& s = triangles[order[i]];
+        tiles |= DirtyBand::tilesOver(s.minX, s.maxX + 1, tileShift);
+        drawTriangle<DepthTest>(s, bandTop, bandBottom, color, depth);
+    }
+    return tiles;
 }
 
 using Marks = std::uint16_t __attribute__((vector_size(32)));
@@ -413,21 +542,41 @@ bool runs(RasterKernel kernel) {
 
 void rasterizeTriangle(const TriangleSetup& s, int bandTop, int bandBottom,
                        const ColorTarget& color, const DepthMode& depth, RasterKernel kernel) {
-#if defined(__x86_64__)
-    if (kernel == RasterKernel::Avx2) {
-        rasterizeAvx2(s, bandTop, bandBottom, color, depth);
-        return;
-    }
-#else
-    (void)kernel;
-#endif
-    rasterizePortable(s, bandTop, bandBottom, color, depth);
+    const std::uint32_t only = 0;
+    rasterizeTriangles(&s, &only, 1, bandTop, bandBottom, color, depth,
+                       DirtyBand::tileShift(color.width), kernel);
 }
 
 void rasterizeTriangle(const TriangleSetup& s, int bandTop, int bandBottom,
                        const ColorTarget& color, const DepthMode& depth) {
     static const RasterKernel fastest = fastestRasterKernel();
     rasterizeTriangle(s, bandTop, bandBottom, color, depth, fastest);
+}
+
+std::uint64_t rasterizeTriangles(const TriangleSetup* triangles, const std::uint32_t* order,
+                                 std::size_t count, int bandTop, int bandBottom,
+                                 const ColorTarget& color, const DepthMode& depth, int tileShift,
+                                 RasterKernel kernel) {
+#if defined(__x86_64__)
+    if (kernel == RasterKernel::Avx2) {
+        return depth.test ? rasterizeAvx2<true>(triangles, order, count, bandTop, bandBottom, color,
+                                                depth, tileShift)
+                          : rasterizeAvx2<false>(triangles, order, count, bandTop, bandBottom,
+                                                 color, depth, tileShift);
+    }
+#else
+    (void)kernel;
+#endif
+    return rasterizePortableBatch(triangles, order, count, bandTop, bandBottom, color, depth,
+                                  tileShift);
+}
+
+std::uint64_t rasterizeTriangles(const TriangleSetup* triangles, const std::uint32_t* order,
+                                 std::size_t count, int bandTop, int bandBottom,
+                                 const ColorTarget& color, const DepthMode& depth, int tileShift) {
+    static const RasterKernel fastest = fastestRasterKernel();
+    return rasterizeTriangles(triangles, order, count, bandTop, bandBottom, color, depth, tileShift,
+                              fastest);
 }
 
 std::uint64_t drawPoints(const PointSample* points, const std::uint16_t* bands, std::size_t count,

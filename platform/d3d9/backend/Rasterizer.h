@@ -36,6 +36,18 @@ void rasterizeTriangle(const TriangleSetup& setup, int bandTop, int bandBottom,
 void rasterizeTriangle(const TriangleSetup& setup, int bandTop, int bandBottom,
                        const ColorTarget& color, const DepthMode& depth);
 
+// Draws triangles[order[0]] .. triangles[order[count - 1]] in that order within the rows
+// bandTop .. bandBottom - 1 of one band, as rasterizeTriangle draws each. Returns the column
+// tiles (of 2^tileShift columns, see DirtyBand) that their bounding boxes reach.
+std::uint64_t rasterizeTriangles(const TriangleSetup* triangles, const std::uint32_t* order,
+                                 std::size_t count, int bandTop, int bandBottom,
+                                 const ColorTarget& color, const DepthMode& depth, int tileShift,
+                                 RasterKernel kernel);
+// The same with the fastest kernel.
+std::uint64_t rasterizeTriangles(const TriangleSetup* triangles, const std::uint32_t* order,
+                                 std::size_t count, int bandTop, int bandBottom,
+                                 const ColorTarget& color, const DepthMode& depth, int tileShift);
+
 // Draws those of points[0 .. count - 1] whose band, bands[i], is `band`, in their order, each
 // depth-tested on its one pixel. Returns the column tiles (of 2^tileShift columns, see DirtyBand)
 // that they lie in.

@@ -239,6 +239,72 @@ TEST(Rasterizer, EveryKernelDrawsWhatTheReferenceDraws) {
     }
 }
 
+// A band's triangles in one call, as the renderer draws them: in the order given (not the
+// order of the array), each over what the ones before it drew. The triangles overlap and share
+// one depth, so with the less-or-equal test the last one drawn on a pixel is the one seen. The
+// call returns the column tiles of the triangles' boxes.
+TEST(Rasterizer, BandOfTrianglesIsDrawnInTheGivenOrder) {
+    constexpr int kWidth = 200, kHeight = 40;
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<TriangleSetup> triangles;
+    while (triangles.size() < 60) {
+        float corners[3][2];
+        randomCorners(triangles.size() % 2 == 0 ? Shape::Sliver : Shape::Tiny, kWidth, kHeight,
+                      random, corners);
+        ShadedVertex v[3];
+        for (int k = 0; k < 3; ++k) {
+            v[k] = screenVertex(corners[k][0], corners[k][1], 0.5f, unit(random), unit(random),
+                                unit(random), kWidth, kHeight);
+        }
+        TriangleSetup setup;
+        if (setupTriangle(v[0], v[1], v[2], D3DCULL_NONE, kWidth, kHeight, setup)) {
+            triangles.push_back(setup);
+        }
+    }
+    std::vector<std::uint32_t> order(triangles.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::shuffle(order.begin(), order.end(), random);
+    const int tileShift = DirtyBand::tileShift(kWidth);
+    for (bool depthTest : {true, false}) {
+        Planes expected(kWidth, kHeight);
+        std::fill(expected.depth.begin(), expected.depth.end(), std::uint16_t(65535));
+        std::vector<Planes> drawn(kernelsOfThisProcessor<RasterKernel>().size(), expected);
+        for (int top = 0; top < kHeight; top += 1 << kBandShift) {
+            const int bottom = std::min(kHeight, top + (1 << kBandShift));
+            std::vector<std::uint32_t> inBand;
+            std::uint64_t expectedTiles = 0;
+            for (std::uint32_t index : order) {
+                const TriangleSetup& t = triangles[index];
+                if (t.minY < bottom && t.maxY >= top) {
+                    inBand.push_back(index);
+                    expectedTiles |= DirtyBand::tilesOver(t.minX, t.maxX + 1, tileShift);
+                    referenceTriangle(t, top, bottom, expected.colorTarget(),
+                                      expected.depthMode(depthTest));
+                }
+            }
+            for (std::size_t k = 0; k < drawn.size(); ++k) {
+                const std::uint64_t tiles =
+                    rasterizeTriangles(triangles.data(), inBand.data(), inBand.size(), top, bottom,
+                                       drawn[k].colorTarget(), drawn[k].depthMode(depthTest),
+                                       tileShift, kernelsOfThisProcessor<RasterKernel>()[k]);
+                EXPECT_EQ(tiles, expectedTiles)
+                    << nameOf(kernelsOfThisProcessor<RasterKernel>()[k]) << ", rows from " << top;
+            }
+        }
+        for (std::size_t k = 0; k < drawn.size(); ++k) {
+            EXPECT_EQ(drawn[k].color, expected.color)
+                << nameOf(kernelsOfThisProcessor<RasterKernel>()[k]) << ", depth test "
+                << depthTest;
+            EXPECT_EQ(drawn[k].depth, expected.depth)
+                << nameOf(kernelsOfThisProcessor<RasterKernel>()[k]) << ", depth test "
+                << depthTest;
+        }
+    }
+}
+
 // Gradients that are not finite (a float area that rounds to nothing) or colours that are NaN
 // reach the clamp as NaN or infinite values: every kernel clamps them as the reference does.
 TEST(Rasterizer, NonFiniteAttributesAreClampedAlike) {
