@@ -26,17 +26,8 @@ bool project(const ShadedVertex& c0, const ShadedVertex& c1, const ShadedVertex&
     if ((finite[0] & finite[1] & finite[2]) == 0) {
         return false;
     }
-    // To the nearest 1/16 pixel, ties to even, as lrint.
-#if defined(__x86_64__)
-    const Ints4 fx = __builtin_ia32_cvtps2dq(subX);
-    const Ints4 fy = __builtin_ia32_cvtps2dq(subY);
-#else
-    Ints4 fx, fy;
-    for (int k = 0; k < 3; ++k) {
-        fx[k] = std::int32_t(std::lrint(subX[k]));
-        fy[k] = std::int32_t(std::lrint(subY[k]));
-    }
-#endif
+    const Ints4 fx = nearestSubpixels<Ints4>(subX);
+    const Ints4 fy = nearestSubpixels<Ints4>(subY);
     const ShadedVertex* corners[3] = {&c0, &c1, &c2};
     for (int k = 0; k < 3; ++k) {
         v[k].x = fx[k];

@@ -109,21 +109,13 @@ inline __attribute__((always_inline)) void placeBody(int count, int width, int h
                            (~projected & int(kNotProjected));
         std::memcpy(s.code + i, &code, sizeof code);
         lanes::store8(s.screenZ + i, depth);
-        // To the nearest 1/16 pixel, ties to even, as lrint (and as setupTriangle rounds).
+        // To the nearest 1/16 pixel, four lanes at a time.
         for (int half = 0; half < 2; ++half) {
             Floats4 fx, fy;
             std::memcpy(&fx, reinterpret_cast<const float*>(&subX) + 4 * half, sizeof fx);
             std::memcpy(&fy, reinterpret_cast<const float*>(&subY) + 4 * half, sizeof fy);
-#if defined(__x86_64__)
-            const Ints4 ix = __builtin_ia32_cvtps2dq(fx);
-            const Ints4 iy = __builtin_ia32_cvtps2dq(fy);
-#else
-            Ints4 ix, iy;
-            for (int k = 0; k < 4; ++k) {
-                ix[k] = std::int32_t(std::lrint(fx[k]));
-                iy[k] = std::int32_t(std::lrint(fy[k]));
-            }
-#endif
+            const Ints4 ix = nearestSubpixels<Ints4>(fx);
+            const Ints4 iy = nearestSubpixels<Ints4>(fy);
             std::memcpy(s.screenX + i + 4 * half, &ix, sizeof ix);
             std::memcpy(s.screenY + i + 4 * half, &iy, sizeof iy);
         }

@@ -3,6 +3,8 @@
 // the set-up of a single triangle (four lanes) and for the vertices of a whole run (eight), so
 // that both give the same bits: the same operations in the same order, never fused.
 
+#include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "platform/d3d9/backend/TriangleSetup.h"
@@ -36,6 +38,20 @@ inline __attribute__((always_inline)) Ints toViewport(Floats x, Floats y, Floats
     subX = cx * float(kSubpixels);
     subY = cy * float(kSubpixels);
     return finite;
+}
+
+// Four lanes of 1/16 pixels rounded to the nearest whole number, ties to even, as lrint rounds.
+template <class Ints4, class Floats4>
+inline __attribute__((always_inline)) Ints4 nearestSubpixels(Floats4 sub) {
+#if defined(__x86_64__)
+    return __builtin_ia32_cvtps2dq(sub);
+#else
+    Ints4 rounded;
+    for (int k = 0; k < 4; ++k) {
+        rounded[k] = std::int32_t(std::lrint(sub[k]));
+    }
+    return rounded;
+#endif
 }
 
 } // namespace d3d9sw
