@@ -176,11 +176,6 @@ inline D3D9SW_LANES void clampLanes(Floats& v) {
     v = __builtin_ia32_minps256(low, Floats{} + 1.0f);
 }
 
-// Whether any lane of a mask (each lane 0 or all bits set) is set.
-inline D3D9SW_LANES bool anyLane(const Ints& mask) {
-    return __builtin_ia32_movmskps256(Floats(mask)) != 0;
-}
-
 // Attributes at the start of row y in every lane, as rowStart: base + dy (y - originY), the
 // four at once.
 struct RowBase {
@@ -213,14 +208,19 @@ inline D3D9SW_LANES void columnTerms(const TriangleSetup& s, const Floats& offse
     }
 }
 
-// Depth test, depth write and colour write of the lanes in `covered` (all bits set: covered),
-// for the pixels at colorAt[0 .. 7] (and depthAt[0 .. 7] with the depth test). The other
-// lanes' pixels are written back as they were: they lie in the same row of the same band,
-// which only this thread draws.
+// Of a and b, lane by lane, b where the sign bit of `take` is set.
+inline D3D9SW_LANES Ints selectLanes(const Ints& a, const Ints& b, const Ints& take) {
+    return Ints(__builtin_ia32_blendvps256(Floats(a), Floats(b), Floats(take)));
+}
+
+// Depth test, depth write and colour write of the pixels at colorAt[0 .. 7] (and
+// depthAt[0 .. 7] with the depth test) but those whose lane in `missed` has its sign bit set
+// (the other bits do not matter): those are written back as they were. They lie in the same
+// row of the same band, which only this thread draws.
 template <bool DepthTest>
-inline D3D9SW_LANES void shadeLanes(const RowBase& row, const ColumnTerms& x, const Ints& covered,
+inline D3D9SW_LANES void shadeLanes(const RowBase& row, const ColumnTerms& x, const Ints& missed,
                                     std::uint32_t* colorAt, std::uint16_t* depthAt) {
-    Ints pass = covered;
+    Ints failed = missed;
     if constexpr (DepthTest) {
         Floats z = row.a[0] + x.a[0];
         clampLanes(z);
@@ -229,13 +229,13 @@ inline D3D9SW_LANES void shadeLanes(const RowBase& row, const ColumnTerms& x, co
         __m128i storedDepths;
         std::memcpy(&storedDepths, depthAt, sizeof storedDepths);
         const Ints stored = Ints(_mm256_cvtepu16_epi32(storedDepths));
-        pass &= incoming <= stored;
-        if (!anyLane(pass)) {
+        failed |= incoming > stored;
+        if (__builtin_ia32_movmskps256(Floats(failed)) == 0xff) {
             return;
         }
         // Both in [0, 65535]: packing with unsigned saturation keeps each value. The packing
         // works within each half of the register; the quarters 0 and 2 are the eight depths.
-        const Ints kept = pass ? incoming : stored;
+        const Ints kept = selectLanes(incoming, stored, failed);
         const __m256i packed = _mm256_packus_epi32(__m256i(kept), __m256i(kept));
         const __m256i ordered = _mm256_permute4x64_epi64(packed, 0x08);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(depthAt), _mm256_castsi256_si128(ordered));
@@ -252,7 +252,7 @@ inline D3D9SW_LANES void shadeLanes(const RowBase& row, const ColumnTerms& x, co
                         __builtin_convertvector(b * 255.0f + 0.5f, Ints);
     Ints old;
     std::memcpy(&old, colorAt, sizeof old);
-    const Ints written = pass ? packed : old;
+    const Ints written = selectLanes(packed, old, failed);
     std::memcpy(colorAt, &written, sizeof written);
 }
 
@@ -339,9 +339,10 @@ inline D3D9SW_LANES bool narrowTriangle(const TriangleSetup& s, int top, int bot
     setLaneIndices(lanes);
     Ints edge[3] = {lowHalf<0>(atFirst), lowHalf<1>(atFirst), lowHalf<2>(atFirst)};
     Ints step[3];
+    const Ints lanesInSubpixels = lanes << kSubpixelBits;
     for (int e = 0; e < 3; ++e) {
-        edge[e] += lanes * (s.edgeA[e] * kSubpixels);
-        step[e] = Ints{} + s.edgeB[e] * kSubpixels;
+        edge[e] += (Ints{} + s.edgeA[e]) * lanesInSubpixels;
+        step[e] = (Ints{} + s.edgeB[e]) << kSubpixelBits;
     }
     ColumnTerms x;
     columnTerms(s, __builtin_convertvector(first + lanes, Floats) - s.originX, x);
@@ -363,7 +364,7 @@ inline D3D9SW_LANES bool narrowTriangle(const TriangleSetup& s, int top, int bot
         if (__builtin_ia32_movmskps256(Floats(signs)) != 0xff) {
             RowBase row;
             rowStartLanes(s, y, row);
-            shadeLanes<DepthTest>(row, x, signs >= 0, colorAt, depthAt);
+            shadeLanes<DepthTest>(row, x, signs, colorAt, depthAt);
         }
         colorAt += colorPitch;
         if constexpr (DepthTest) {
@@ -405,10 +406,10 @@ __attribute__((target("avx2"), noinline)) void wideTriangle(const TriangleSetup&
         for (int from = first; from <= last; from += kLanes) {
             const int at = std::min(from, color.width - kLanes);
             const Ints x = at + lanes;
-            const Ints covered = (x >= from) & (x <= last);
+            const Ints missed = (x < from) | (x > last);
             ColumnTerms terms;
             columnTerms(s, __builtin_convertvector(x, Floats) - s.originX, terms);
-            shadeLanes<DepthTest>(row, terms, covered, colorRow + at,
+            shadeLanes<DepthTest>(row, terms, missed, colorRow + at,
                                   DepthTest ? depthRow + at : nullptr);
         }
     }
