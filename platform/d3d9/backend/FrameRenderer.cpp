@@ -265,49 +265,44 @@ void FrameRenderer::emitTriangle(const ShadedVertex& a, const ShadedVertex& b,
 }
 
 // Counting sort of the job's triangles into bands; a triangle over several bands is in each.
-namespace {
-
-// The first and last band with anything in it, from the bins' start offsets.
-void findBandRange(const std::vector<std::uint32_t>& bandStart, int bandCount, std::uint16_t& first,
-                   std::uint16_t& last) {
-    auto empty = [&](int band) {
-        return bandStart[std::size_t(band) + 1] == bandStart[std::size_t(band)];
-    };
-    int low = 0;
-    while (low < bandCount && empty(low)) {
-        ++low;
-    }
-    if (low == bandCount) {
-        first = 1; // first > last: nothing in any band
-        last = 0;
-        return;
-    }
-    int high = bandCount - 1;
-    while (empty(high)) {
-        --high;
-    }
-    first = std::uint16_t(low);
-    last = std::uint16_t(high);
-}
-
-} // namespace
-
+// The bands the triangles reach are found while counting, and only those are summed: a job's
+// triangles lie in a few of the target's bands.
 void FrameRenderer::binTriangles(JobOutput& out, WorkerScratch& scratch, BandRange& range) {
     std::uint32_t* cursor = scratch.bandCursor.data();
-    std::fill(cursor, cursor + bandCount + 1, 0u);
+    std::fill(cursor, cursor + bandCount, 0u);
+    int low = bandCount;
+    int high = -1;
     for (const TriangleSetup& t : out.triangles) {
-        for (int band = t.minY >> kBandShift; band <= t.maxY >> kBandShift; ++band) {
-            ++cursor[band + 1];
+        const int first = t.minY >> kBandShift;
+        const int last = t.maxY >> kBandShift;
+        low = std::min(low, first);
+        high = std::max(high, last);
+        for (int band = first; band <= last; ++band) {
+            ++cursor[band];
         }
     }
     out.bandStart.resize(std::size_t(bandCount) + 1);
-    out.bandStart[0] = 0;
-    for (int band = 0; band < bandCount; ++band) {
-        out.bandStart[std::size_t(band) + 1] = out.bandStart[std::size_t(band)] + cursor[band + 1];
-        cursor[band] = out.bandStart[std::size_t(band)];
+    std::uint32_t* start = out.bandStart.data();
+    if (high < low) {
+        std::fill(start, start + bandCount + 1, 0u);
+        out.triangleBins.clear();
+        range.first = 1; // first > last: nothing in any band
+        range.last = 0;
+        return;
     }
-    findBandRange(out.bandStart, bandCount, range.first, range.last);
-    out.triangleBins.resize(out.bandStart[std::size_t(bandCount)]);
+    range.first = std::uint16_t(low);
+    range.last = std::uint16_t(high);
+    // The bands before the first hold nothing; those after the last start at the end.
+    std::fill(start, start + low + 1, 0u);
+    std::uint32_t total = 0;
+    for (int band = low; band <= high; ++band) {
+        const std::uint32_t count = cursor[band];
+        cursor[band] = total;
+        total += count;
+        start[band + 1] = total;
+    }
+    std::fill(start + high + 2, start + bandCount + 1, total);
+    out.triangleBins.resize(total);
     for (std::uint32_t i = 0; i < out.triangles.size(); ++i) {
         const TriangleSetup& t = out.triangles[i];
         for (int band = t.minY >> kBandShift; band <= t.maxY >> kBandShift; ++band) {
