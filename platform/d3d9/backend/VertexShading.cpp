@@ -177,30 +177,12 @@ bool sumLights(const DrawCommand& draw, const LightRecord* lights, std::uint32_t
     return withDiffuse;
 }
 
-void shadeVertices(const DrawCommand& draw, const LightRecord* lights, std::uint32_t first,
-                   int count, VertexScratch& scratch, ShadedVertex* out, LightingKernel kernel) {
-    const RunFacts facts = transformRun(draw, first, count, scratch, kernel);
-    const DrawState& state = draw.state;
-    if (!state.lighting) {
-        // No vertex colour in the format: lighting off shows the default white.
-        for (int i = 0; i < count; ++i) {
-            out[i] = {scratch.cx[i], scratch.cy[i], scratch.cz[i], scratch.cw[i], 1.0f, 1.0f, 1.0f};
-        }
-        return;
-    }
-    const bool withDiffuse = sumLights(draw, lights, first, count, facts, scratch, kernel);
-    colourRun(state, withDiffuse, count, scratch, kernel);
-    for (int i = 0; i < count; ++i) {
-        out[i] = {scratch.cx[i],  scratch.cy[i],    scratch.cz[i],  scratch.cw[i],
-                  scratch.red[i], scratch.green[i], scratch.blue[i]};
-    }
-}
+namespace {
 
-void shadeTriangleVertices(const DrawCommand& draw, const LightRecord* lights, std::uint32_t first,
-                           int count, int width, int height, VertexScratch& scratch,
-                           LightingKernel kernel) {
+// Transform and colour of a run's vertices, into the scratch's arrays.
+void shadeRun(const DrawCommand& draw, const LightRecord* lights, std::uint32_t first, int count,
+              VertexScratch& scratch, LightingKernel kernel) {
     const RunFacts facts = transformRun(draw, first, count, scratch, kernel);
-    placeRun(count, width, height, scratch, kernel);
     const DrawState& state = draw.state;
     if (!state.lighting) {
         // No vertex colour in the format: lighting off shows the default white.
@@ -211,6 +193,24 @@ void shadeTriangleVertices(const DrawCommand& draw, const LightRecord* lights, s
     }
     const bool withDiffuse = sumLights(draw, lights, first, count, facts, scratch, kernel);
     colourRun(state, withDiffuse, count, scratch, kernel);
+}
+
+} // namespace
+
+void shadeVertices(const DrawCommand& draw, const LightRecord* lights, std::uint32_t first,
+                   int count, VertexScratch& scratch, ShadedVertex* out, LightingKernel kernel) {
+    shadeRun(draw, lights, first, count, scratch, kernel);
+    for (int i = 0; i < count; ++i) {
+        out[i] = {scratch.cx[i],  scratch.cy[i],    scratch.cz[i],  scratch.cw[i],
+                  scratch.red[i], scratch.green[i], scratch.blue[i]};
+    }
+}
+
+void shadeTriangleVertices(const DrawCommand& draw, const LightRecord* lights, std::uint32_t first,
+                           int count, int width, int height, VertexScratch& scratch,
+                           LightingKernel kernel) {
+    shadeRun(draw, lights, first, count, scratch, kernel);
+    placeRun(count, width, height, scratch, kernel);
 }
 
 } // namespace d3d9sw
