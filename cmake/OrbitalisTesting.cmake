@@ -1,11 +1,12 @@
-# orbitalis_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [SERIAL])
-# One GoogleTest executable; ctest learns its tests by listing them. SERIAL marks tests that
-# use the shared X server or real input and must not run beside each other. The test sees the
-# headers of its own folder, of tests/support and of what it links.
+# orbitalis_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [SERIAL] [PREFIX <text>])
+# One GoogleTest executable; ctest learns its tests by listing them, each name after PREFIX (for a
+# second executable of the same tests, built another way). SERIAL marks tests that use the shared
+# X server or real input and must not run beside each other. The test sees the headers of its own
+# folder, of tests/support and of what it links.
 include(GoogleTest)
 
 function(orbitalis_add_test)
-  cmake_parse_arguments(T "SERIAL" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "NAME;PREFIX" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   orbitalis_current_folder(folder)
   orbitalis_expose(${T_NAME} PRIVATE ${folder} tests/support)
@@ -16,6 +17,7 @@ function(orbitalis_add_test)
     list(APPEND props RUN_SERIAL TRUE)
   endif()
   gtest_discover_tests(${T_NAME}
+      TEST_PREFIX "${T_PREFIX}"
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       DISCOVERY_TIMEOUT 120
       PROPERTIES TIMEOUT 300 ${props})

@@ -1,5 +1,6 @@
 #include "simulation/AttractorBlock.h"
 
+#include "simulation/ProcessorSupport.h"
 #include "simulation/PullSplit.h"
 
 void AttractorBlock::clearFrom(int first) {
@@ -11,11 +12,14 @@ void AttractorBlock::clearFrom(int first) {
     }
 }
 
-// Built twice, for processors with 256-bit vectors and for the rest; the loader picks the one
-// this processor runs. Both give the same results: neither fuses a multiply with an add.
-__attribute__((target_clones("avx2", "default"))) void
-addBlockPulls(const AttractorBlock& block, int lanes, const Vector3& position, float gravityFactor,
-              float timeStep, Vector3& total) {
+namespace {
+
+// The one body of the pulls, compiled into each of the two versions below, so that the compiler
+// vectorises it for each version's instructions. Neither version fuses a multiply with an add,
+// so both give the same results.
+__attribute__((always_inline)) inline void addPulls(const AttractorBlock& block, int lanes,
+                                                    const Vector3& position, float gravityFactor,
+                                                    float timeStep, Vector3& total) {
     constexpr int kSize = AttractorBlock::kSize;
     const float px = position.x;
     const float py = position.y;
@@ -57,4 +61,38 @@ addBlockPulls(const AttractorBlock& block, int lanes, const Vector3& position, f
             splitPullWithAngles(pullBetween(block.mass[j], gravityFactor, d, timeStep), dx, dy, dz);
     }
     total = sum;
+}
+
+using BlockPulls = void (*)(const AttractorBlock&, int, const Vector3&, float, float, Vector3&);
+
+void addPullsPortable(const AttractorBlock& block, int lanes, const Vector3& position,
+                      float gravityFactor, float timeStep, Vector3& total) {
+    addPulls(block, lanes, position, gravityFactor, timeStep, total);
+}
+
+#if defined(__x86_64__) // the attribute names an x86-64 extension
+// 256-bit vectors, without FMA.
+__attribute__((target("avx2"))) void addPullsAvx2(const AttractorBlock& block, int lanes,
+                                                  const Vector3& position, float gravityFactor,
+                                                  float timeStep, Vector3& total) {
+    addPulls(block, lanes, position, gravityFactor, timeStep, total);
+}
+#endif
+
+BlockPulls fastestBlockPulls() {
+#if defined(__x86_64__)
+    if (processorRunsAvx2()) {
+        return addPullsAvx2;
+    }
+#endif
+    return addPullsPortable;
+}
+
+} // namespace
+
+void addBlockPulls(const AttractorBlock& block, int lanes, const Vector3& position,
+                   float gravityFactor, float timeStep, Vector3& total) {
+    // Chosen once: the processor does not change while the program runs.
+    static const BlockPulls pulls = fastestBlockPulls();
+    pulls(block, lanes, position, gravityFactor, timeStep, total);
 }
