@@ -138,7 +138,7 @@ void applyDialogDefaults(Settings& s) {
 
 static_assert(sizeof(INITCOMMONCONTROLSEX) == 8, "the common controls record is 8 bytes");
 
-BOOL WINAPI RegisterDialogClasses(HINSTANCE) {
+BOOL WINAPI RegisterDialogClasses(HANDLE) {
     INITCOMMONCONTROLSEX controls{};
     controls.dwSize = sizeof controls;
     controls.dwICC = 0;

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "platform/scrnsave/ScrnSave.h"
+#include "platform/scrnsave/ScreenSaverOption.h"
 #include "settings/SettingRange.h"
 #include "settings/SettingsOverride.h"
 

@@ -28,8 +28,8 @@ float dot(Axis a, const D3DXVECTOR3& b) {
 
 // zaxis = normal(At - Eye), xaxis = normal(cross(Up, zaxis)), yaxis = cross(zaxis, xaxis); the
 // axes are the matrix's columns and the last row moves the eye to the origin.
-D3DXMATRIX* D3DXMatrixLookAtLH(D3DXMATRIX* pOut, const D3DXVECTOR3* pEye, const D3DXVECTOR3* pAt,
-                               const D3DXVECTOR3* pUp) {
+D3DXMATRIX* WINAPI D3DXMatrixLookAtLH(D3DXMATRIX* pOut, const D3DXVECTOR3* pEye,
+                                      const D3DXVECTOR3* pAt, const D3DXVECTOR3* pUp) {
     if (pOut == nullptr || pEye == nullptr || pAt == nullptr || pUp == nullptr) {
         return nullptr;
     }
@@ -57,15 +57,20 @@ D3DXMATRIX* D3DXMatrixLookAtLH(D3DXMATRIX* pOut, const D3DXVECTOR3* pEye, const 
 }
 
 // yScale = cot(fovy / 2), xScale = yScale / Aspect; z is mapped to zf (z - zn) / (z (zf - zn)).
-D3DXMATRIX* D3DXMatrixPerspectiveFovLH(D3DXMATRIX* pOut, float fovy, float Aspect, float zn,
-                                       float zf) {
+D3DXMATRIX* WINAPI D3DXMatrixPerspectiveFovLH(D3DXMATRIX* pOut, float fovy, float Aspect, float zn,
+                                              float zf) {
     if (pOut == nullptr) {
         return nullptr;
     }
     const float yScale = 1.0f / std::tan(fovy / 2.0f);
     const float xScale = yScale / Aspect;
+    // Every element is written: the SDK's D3DXMATRIX leaves its elements as they were.
     D3DXMATRIX& m = *pOut;
-    m = D3DXMATRIX();
+    for (UINT row = 0; row < 4; ++row) {
+        for (UINT column = 0; column < 4; ++column) {
+            m(row, column) = 0.0f;
+        }
+    }
     m(0, 0) = xScale;
     m(1, 1) = yScale;
     m(2, 2) = zf / (zf - zn);

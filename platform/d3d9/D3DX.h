@@ -14,11 +14,15 @@ struct D3DXMATRIX : public D3DMATRIX {
     float operator()(UINT row, UINT column) const { return m[row][column]; }
 };
 
+// Declared with C linkage, as the SDK declares them: the program finds these two by the SDK's
+// names on both builds (on Windows they are ours too, as d3dx9's DLL is not part of Windows).
+extern "C" {
 // A view matrix for a camera at pEye looking at pAt, with pUp giving the up direction.
-D3DXMATRIX* D3DXMatrixLookAtLH(D3DXMATRIX* pOut, const D3DXVECTOR3* pEye, const D3DXVECTOR3* pAt,
-                               const D3DXVECTOR3* pUp);
+D3DXMATRIX* WINAPI D3DXMatrixLookAtLH(D3DXMATRIX* pOut, const D3DXVECTOR3* pEye,
+                                      const D3DXVECTOR3* pAt, const D3DXVECTOR3* pUp);
 
 // A perspective projection with vertical field of view fovy (radians), aspect = width / height,
 // depth mapped from zn to 0 and from zf to 1.
-D3DXMATRIX* D3DXMatrixPerspectiveFovLH(D3DXMATRIX* pOut, float fovy, float Aspect, float zn,
-                                       float zf);
+D3DXMATRIX* WINAPI D3DXMatrixPerspectiveFovLH(D3DXMATRIX* pOut, float fovy, float Aspect, float zn,
+                                              float zf);
+}

@@ -221,50 +221,29 @@ private:
 
     void unknown(const char* arg) { fail(std::string("unknown argument '") + arg + "'"); }
 
-    // The Windows forms: one letter after '/' or '-', in either case.
+    // The Windows forms, read as the Windows build reads them.
     void windowsOption(const char* arg) {
-        std::string name = lower(arg + 1);
-        if (name.empty()) {
-            unknown(arg);
+        WindowsMode form;
+        std::string error = readWindowsMode(argc, argv, index, form);
+        if (!error.empty()) {
+            fail(error);
             return;
         }
-        char letter = name[0];
-        std::string rest = name.substr(1);
-        if (!rest.empty() && rest[0] != ':') {
-            unknown(arg);
-            return;
-        }
-        const char* attached = rest.empty() ? nullptr : arg + 2 + 1;
-        switch (letter) {
-        case 'c':
+        switch (form.kind) {
+        case WindowsMode::Configure:
             setMode(SaverMode::Configure, arg);
-            if (attached != nullptr)
-                handleFor(arg, attached, line.parent);
+            line.parent = form.window;
             break;
-        case 's':
+        case WindowsMode::FullScreen:
             setMode(SaverMode::FullScreen, arg);
-            if (attached != nullptr)
-                unknown(arg);
             break;
-        case 'p':
-        case 'l': {
+        case WindowsMode::Preview:
             setMode(SaverMode::Preview, arg);
-            const char* value = attached != nullptr ? attached : next(arg);
-            if (value != nullptr)
-                handleFor(arg, value, line.window);
+            line.window = form.window;
             break;
-        }
-        case 'a': {
+        case WindowsMode::PasswordChange:
             setMode(SaverMode::PasswordChange, arg);
-            // The handle that may follow is not needed for doing nothing.
-            unsigned long ignored = 0;
-            if (attached == nullptr && index + 1 < argc &&
-                parseWindowHandle(argv[index + 1], ignored))
-                ++index;
             break;
-        }
-        default:
-            unknown(arg);
         }
     }
 
@@ -298,27 +277,6 @@ private:
     std::string recordOption;
 };
 } // namespace
-
-bool parseWindowHandle(const char* text, unsigned long& handle) {
-    if (text == nullptr || !std::isdigit(static_cast<unsigned char>(text[0])))
-        return false;
-    bool hex = text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    const char* digits = hex ? text + 2 : text;
-    if (*digits == '\0')
-        return false;
-    for (const char* p = digits; *p != '\0'; ++p) {
-        if (hex ? !std::isxdigit(static_cast<unsigned char>(*p))
-                : !std::isdigit(static_cast<unsigned char>(*p)))
-            return false;
-    }
-    errno = 0;
-    char* end = nullptr;
-    unsigned long long value = std::strtoull(digits, &end, hex ? 16 : 10);
-    if (errno != 0 || *end != '\0' || value == 0 || value > 0xFFFFFFFFull)
-        return false;
-    handle = static_cast<unsigned long>(value);
-    return true;
-}
 
 CommandLine parseCommandLine(int argc, const char* const* argv, const char* xscreensaverWindow,
                              const ScreenSaverOption* options, int optionCount) {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/saver/WindowsMode.h"
 #include "platform/scrnsave/ScreenSaverOption.h"
 
 enum class SaverMode {
@@ -41,6 +42,3 @@ struct CommandLine {
 // XSCREENSAVER_WINDOW variable, or null; options is the program's table of its own options.
 CommandLine parseCommandLine(int argc, const char* const* argv, const char* xscreensaverWindow,
                              const ScreenSaverOption* options = nullptr, int optionCount = 0);
-
-// An X11 window id, decimal or 0x hexadecimal, nonzero and of 32 bits at most.
-bool parseWindowHandle(const char* text, unsigned long& handle);

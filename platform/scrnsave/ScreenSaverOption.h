@@ -1,7 +1,8 @@
 #pragma once
 // An option of the program's own: --name VALUE or -name VALUE, or --name alone for a switch.
 // The library checks a value against the range before any mode starts, and hands each one that
-// was given to the program (ScreenSaverSetOption).
+// was given to the program (ScreenSaverSetOption). Only the Linux build has them: its hosts
+// (xscreensaver's settings program) pass a saver's settings as flags.
 
 struct ScreenSaverOption {
     const char* name; // without dashes
@@ -11,3 +12,10 @@ struct ScreenSaverOption {
     double low;       // the range of the value, both ends included
     double high;
 };
+
+// Provided by the program: its options (count of them in `count`), and where a given one goes:
+// index into that table, and the value (0 for a switch).
+const ScreenSaverOption* ScreenSaverOptions(int& count);
+void ScreenSaverSetOption(int index, double value);
+// What --help says after the options, about the program's own files; may be empty.
+const char* ScreenSaverHelpText();

@@ -1,24 +1,21 @@
 #pragma once
-// The screen saver library's contract: the program provides the functions below, the
-// library provides its entry, the saver window and DefScreenSaverProc.
+// The screen saver library's contract, as the Windows SDK declares it: the program provides
+// ScreenSaverProc, ScreenSaverConfigureDialog and RegisterDialogClasses; the library provides
+// its entry, the saver window and DefScreenSaverProc. The library calls the program's functions
+// with C linkage, so they are declared so here too.
 
-#include "platform/scrnsave/ScreenSaverOption.h"
 #include "platform/win32/WinUser.h"
 
+extern "C" {
 // Provided by the program.
-LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-BOOL WINAPI ScreenSaverConfigureDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-BOOL WINAPI RegisterDialogClasses(HINSTANCE instance);
-// The program's options (count of them in `count`), and where a given one goes: index into that
-// table, and the value (0 for a switch).
-const ScreenSaverOption* ScreenSaverOptions(int& count);
-void ScreenSaverSetOption(int index, double value);
-// What --help says after the options, about the program's own files; may be empty.
-const char* ScreenSaverHelpText();
+LRESULT WINAPI ScreenSaverProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL WINAPI ScreenSaverConfigureDialog(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL WINAPI RegisterDialogClasses(HANDLE hInst);
 
 // Provided by the library: default handling of the saver window's messages, which ends a
 // full-screen saver on user input.
-LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT WINAPI DefScreenSaverProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+}
 
 // The configuration dialog's template number.
 constexpr WORD DLG_SCRNSAVECONFIGURE = 2003;

@@ -3,6 +3,7 @@
 // everything to the library. Lets the dialog be tested as a program before the saver itself is
 // linked.
 
+#include "platform/scrnsave/ScreenSaverOption.h"
 #include "platform/scrnsave/ScrnSave.h"
 
 LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

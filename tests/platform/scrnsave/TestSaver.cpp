@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/frame/WindowPresenter.h"
+#include "platform/scrnsave/ScreenSaverOption.h"
 #include "platform/scrnsave/ScrnSave.h"
 #include "platform/win32/CommCtrl.h"
 #include "platform/win32/DialogTemplate.h"
@@ -107,9 +108,9 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     }
 }
 
-BOOL WINAPI RegisterDialogClasses(HINSTANCE instance) {
-    note(instance != nullptr && instance->resources == &programResources ? "REGISTER"
-                                                                         : "REGISTER bad");
+BOOL WINAPI RegisterDialogClasses(HANDLE instance) {
+    const auto* module = static_cast<const ModuleObject*>(instance);
+    note(module != nullptr && module->resources == &programResources ? "REGISTER" : "REGISTER bad");
     INITCOMMONCONTROLSEX init{sizeof(INITCOMMONCONTROLSEX), 0};
     InitCommonControlsEx(&init);
     return testSaverHooks.registerResult;
