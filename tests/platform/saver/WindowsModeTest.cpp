@@ -41,9 +41,8 @@ TEST(WindowsModeTest, TheLinesWindowsStartsASaverWith) {
 // Only the Windows forms: the Linux hosts' options are not known here.
 TEST(WindowsModeTest, AnythingElseIsAnError) {
     const std::vector<std::vector<const char*>> bad = {
-        {"/s", "/s"},      {"/c", "/p", "1"}, {"/p"},          {"/p", "0"}, {"/c:"},
-        {"/s:1"},          {"--window"},      {"--folder", "x"}, {"-root"}, {"settings.txt"},
-        {"/a", "1", "/s"}, {"/"},
+        {"/s", "/s"}, {"/c", "/p", "1"}, {"/p"},    {"/p", "0"},      {"/c:"},           {"/s:1"},
+        {"--window"}, {"--folder", "x"}, {"-root"}, {"settings.txt"}, {"/a", "1", "/s"}, {"/"},
     };
     for (const auto& args : bad) {
         WindowsMode mode;
