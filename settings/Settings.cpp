@@ -1,40 +1,16 @@
 #include "settings/Settings.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <limits>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <string_view>
 
 #include "settings/RegularFile.h"
+#include "settings/ReplaceFileText.h"
 
 namespace {
 
 constexpr const char* kFileName = "settings.txt";
-
-// On the disk before it replaces the old file, so that a crash soon after cannot leave an empty
-// settings.txt. A file system that cannot sync at all still has the text.
-bool synced(std::FILE* file) {
-    if (fsync(fileno(file)) == 0) {
-        return true;
-    }
-    return errno == EINVAL || errno == ENOTSUP || errno == ENOSYS;
-}
-
-// Writes the seven values, puts them on the disk and closes the file; false when any of it did
-// not reach the file.
-bool writeValues(std::FILE* file, const Settings& settings) {
-    const int written = std::fprintf(
-        file, "%d %d %g %g %d %d %d", static_cast<int>(settings.planetCount),
-        static_cast<int>(settings.starMassFactor), static_cast<double>(settings.minStartDistance),
-        static_cast<double>(settings.maxStartDistance), static_cast<int>(settings.maxPlanetMass),
-        static_cast<int>(settings.minPlanetMass), static_cast<int>(settings.planetGravitation));
-    const bool flushed = std::fflush(file) == 0 && synced(file);
-    const bool closed = std::fclose(file) == 0;
-    return written > 0 && flushed && closed;
-}
 
 int lower(int c) {
     return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
@@ -230,45 +206,15 @@ bool readSettings(Settings& settings) {
 }
 
 void writeSettings(const Settings& settings) {
-    // An existing settings.txt that is not a regular file, or that may not be written, is left
-    // as it is.
-    struct stat existing {};
-    const bool exists = stat(kFileName, &existing) == 0;
-    if (exists) {
-        if (!S_ISREG(existing.st_mode)) {
-            return;
-        }
-        const int probe = open(kFileName, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (probe == -1) {
-            return;
-        }
-        close(probe);
-    }
-    // The values go to a file of this writer's own beside it first, which then replaces it in
-    // one step: a write that fails halfway (a full disk) leaves settings.txt as it was, two
-    // writers at once cannot mix their texts, and a reader sees the old file or the new one,
-    // never a part. Where no such file can be made, settings.txt is not touched at all.
-    char staged[] = "settings.txt.XXXXXX";
-    const int fd = mkstemp(staged);
-    if (fd == -1) {
+    char text[160];
+    const int length = std::snprintf(
+        text, sizeof text, "%d %d %g %g %d %d %d", static_cast<int>(settings.planetCount),
+        static_cast<int>(settings.starMassFactor), static_cast<double>(settings.minStartDistance),
+        static_cast<double>(settings.maxStartDistance), static_cast<int>(settings.maxPlanetMass),
+        static_cast<int>(settings.minPlanetMass), static_cast<int>(settings.planetGravitation));
+    if (length <= 0 || length >= static_cast<int>(sizeof text)) {
         return;
     }
-    // mkstemp makes the file private; the settings file keeps the permissions it had, or gets
-    // those fopen would have given it. The umask can only be read by setting it, and it is put
-    // back at once (nothing else in the process creates files meanwhile).
-    mode_t mode = existing.st_mode & 07777;
-    if (!exists) {
-        const mode_t mask = umask(022);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    std::FILE* file = fchmod(fd, mode) == 0 ? fdopen(fd, "w") : nullptr;
-    if (file == nullptr) {
-        close(fd);
-        unlink(staged);
-        return;
-    }
-    if (!writeValues(file, settings) || std::rename(staged, kFileName) != 0) {
-        unlink(staged);
-    }
+    // Nothing is reported: a file that cannot be written stays as it was.
+    (void)replaceFileText(kFileName, std::string_view(text, static_cast<std::size_t>(length)));
 }
