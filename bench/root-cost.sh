@@ -1,17 +1,28 @@
 #!/usr/bin/env bash
 # What the saver costs a machine, beside a software OpenGL drawing the same scene: the savers
-# given run in -root, each on a private 1280x1024 X server of its own, at the default and the
-# largest settings, then llvmpipe_reference (Mesa's llvmpipe) draws the same scene; for each,
-# processor time of all threads (utime + stime from /proc/PID/stat) over a fixed interval after a
-# warm-up, and frames a second. Then the same pinned to two processors (the reference and the
-# first saver to 0,1, the second saver to 2,3 and so on).
+# given run in -root and llvmpipe_reference (the scene on Mesa's llvmpipe, each draw lit only by
+# the lights that reach it) draws beside them, all at once, each on a private 1280x1024 X server
+# of its own, at the default and the largest settings. For each program: processor time of all
+# threads (utime + stime from /proc/PID/stat) over a fixed interval after a warm-up, and frames a
+# second. First with every program free to use the processors of CPUS, then with each pinned to
+# a set of its own (PINNED).
 #
 # Usage: bench/root-cost.sh [SAVER...]   (default: build/default/bin/orbitalis)
-# Environment: WARMUP and SECONDS_MEASURED (default 12 and 10), REFERENCE (the GL program).
+# Environment:
+#   ROUNDS            rounds of each case (default 3); the ratios are the medians of the rounds
+#   WARMUP            seconds before measuring (default 12)
+#   SECONDS_MEASURED  seconds measured (default 10)
+#   SETTINGS          the cases, of "default" and "largest" (default both)
+#   CPUS              the processors of the free runs, shared by every program and by the X
+#                     servers (default: all; "12-14" keeps the whole run on those three)
+#   PINNED            the processor sets of the pinned runs, one per program, llvmpipe's first
+#                     and then each saver's in order (default "0,1 2,3 ..."); empty: no pinned runs
+#   REFERENCE         the GL program (default build/default/bin/llvmpipe_reference)
 #
-# The savers given run side by side, started in the same second: a saver seeds its random system
-# from the clock, so they draw the same scene under the same load, and their figures compare
-# directly (one after the other, the scenes alone moved a saver's figure by 15%).
+# All programs of a round start at the beginning of one second: a saver seeds its random system
+# from the clock, so the savers draw the same scene, and all of them run under the same load of
+# the machine; their figures compare directly only within a round (one after the other, the
+# scenes alone moved a saver's figure by 15%).
 #
 # The figure compared is processor time per frame x 30 (all threads): the cores a program
 # needs to show 30 frames a second. For the saver, which keeps 30, that is its cores; the
@@ -19,101 +30,139 @@
 #
 # The saver's frames are counted by its write system calls (/proc/PID/io syscw): it flushes its
 # X connection once per presented frame and writes nothing else while it runs. The reference
-# reports its own frames.
+# adds a byte to a file for each frame it draws.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 savers=("$@")
 [ ${#savers[@]} -eq 0 ] && savers=(build/default/bin/orbitalis)
 reference="${REFERENCE:-build/default/bin/llvmpipe_reference}"
+rounds="${ROUNDS:-3}"
 warmup="${WARMUP:-12}"
 measured="${SECONDS_MEASURED:-10}"
+read -r -a settings <<< "${SETTINGS:-default largest}"
+cpus="${CPUS:-}"
+programs=$((1 + ${#savers[@]}))
+if [ -z "${PINNED+set}" ]; then
+  PINNED=""
+  for ((i = 0; i < programs; i++)); do PINNED+="$((2 * i)),$((2 * i + 1)) "; done
+fi
+read -r -a pinned <<< "$PINNED"
+if [ ${#pinned[@]} -ne 0 ] && [ ${#pinned[@]} -ne $programs ]; then
+  echo "PINNED names ${#pinned[@]} processor sets for $programs programs (llvmpipe and each saver)" >&2
+  exit 2
+fi
+for program in "$reference" "${savers[@]}"; do
+  [ -x "$program" ] || { echo "no program $program: build it first (cmake --build --preset default)" >&2; exit 2; }
+done
 tick=$(getconf CLK_TCK)
+shared=()
+[ -n "$cpus" ] && shared=(taskset -c "$cpus")
 
 work=$(mktemp -d)
 servers=()
-trap 'kill "${servers[@]}" 2>/dev/null || true; rm -rf "$work"' EXIT
-# A private X server for each saver; displays[i] is the i-th one's name.
+running=()
+trap 'kill "${running[@]}" "${servers[@]}" 2>/dev/null || true; rm -rf "$work"' EXIT
+# A private X server for each program, llvmpipe's first; displays[i] is the i-th one's name.
 displays=()
-for i in "${!savers[@]}"; do
+for ((i = 0; i < programs; i++)); do
   exec {fd}> "$work/displayfd.$i"
-  Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp -noreset > "$work/xvfb.$i.log" 2>&1 &
+  "${shared[@]}" Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp -noreset > "$work/xvfb.$i.log" 2>&1 &
   servers+=($!)
   exec {fd}>&-
   for _ in $(seq 100); do
     [ -s "$work/displayfd.$i" ] && break
     sleep 0.1
   done
+  [ -s "$work/displayfd.$i" ] || { echo "Xvfb did not start: $(cat "$work/xvfb.$i.log")" >&2; exit 1; }
   displays+=(":$(head -n1 "$work/displayfd.$i")")
 done
-export DISPLAY="${displays[0]}"
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-writes() { awk '/^syscw/ {print $2}' "/proc/$1/io"; }
-
-# measure PID...: prints "cores frames_per_second" of each over the same measured interval after
-# the warm-up, one line each.
-measure() {
-  sleep "$warmup"
-  local c0=() w0=() c1=() w1=() t0 t1 pid
-  for pid in "$@"; do c0+=("$(cpu_ticks "$pid")"); w0+=("$(writes "$pid")"); done
-  t0=$(date +%s.%N)
-  sleep "$measured"
-  for pid in "$@"; do c1+=("$(cpu_ticks "$pid")"); w1+=("$(writes "$pid")"); done
-  t1=$(date +%s.%N)
-  local k
-  for k in "${!c0[@]}"; do
-    awk -v c="$((c1[k] - c0[k]))" -v w="$((w1[k] - w0[k]))" -v t0="$t0" -v t1="$t1" -v hz="$tick" \
-      'BEGIN { printf "%.3f %.1f\n", c / hz / (t1 - t0), w / (t1 - t0) }'
-  done
+frames_of() { # program index, pid: frames so far
+  if [ "$1" -eq 0 ]; then stat -c %s "$work/frames"; else awk '/^syscw/ {print $2}' "/proc/$2/io"; fi
 }
 
-# run_savers SETTINGS PINNED: every saver at once, each in a folder and on a display of its own,
-# started at the beginning of one second; prints "cores frames_per_second" for each.
-run_savers() {
-  local pids=() i program folder pin
-  local now
+# round SETTINGS_TEXT BODIES PINNED: every program at once, each in a folder and on a display of
+# its own, started at the beginning of one second; prints "cores frames_per_second" for each,
+# llvmpipe's first, over the same interval after the warm-up.
+round() {
+  local i folder program pin=() now
+  running=()
+  : > "$work/frames"
   now=$(date +%s.%N)
   sleep "$(awk -v n="$now" 'BEGIN { printf "%.3f", int(n) + 1.05 - n }')"
-  for i in "${!savers[@]}"; do
-    folder="$work/run.$i"
-    rm -rf "$folder"; mkdir -p "$folder"
-    [ -n "$1" ] && echo "$1" > "$folder/settings.txt"
-    program=$(realpath "${savers[$i]}")
-    pin=""
-    [ -n "$2" ] && pin="taskset -c $((2 * i)),$((2 * i + 1))"
-    (cd "$folder" && DISPLAY="${displays[$i]}" exec $pin "$program" -root > /dev/null 2>&1) &
-    pids+=($!)
+  for ((i = 0; i < programs; i++)); do
+    pin=("${shared[@]}")
+    [ -n "$3" ] && pin=(taskset -c "${pinned[$i]}")
+    if [ $i -eq 0 ]; then
+      LIBGL_ALWAYS_SOFTWARE=1 DISPLAY="${displays[0]}" "${pin[@]}" "$reference" "$2" \
+        "$((warmup + measured + 10))" --frames "$work/frames" > /dev/null 2>&1 &
+    else
+      folder="$work/run.$i"
+      rm -rf "$folder"; mkdir -p "$folder"
+      [ -n "$1" ] && echo "$1" > "$folder/settings.txt"
+      program=$(realpath "${savers[$((i - 1))]}")
+      (cd "$folder" && DISPLAY="${displays[$i]}" exec "${pin[@]}" "$program" -root > /dev/null 2>&1) &
+    fi
+    running+=($!)
   done
-  measure "${pids[@]}"
-  kill "${pids[@]}"
-  wait "${pids[@]}" 2>/dev/null || true
+  sleep "$warmup"
+  local c0=() f0=() c1=() f1=() t0 t1
+  for i in "${!running[@]}"; do c0+=("$(cpu_ticks "${running[$i]}")"); f0+=("$(frames_of "$i" "${running[$i]}")"); done
+  t0=$(date +%s.%N)
+  sleep "$measured"
+  for i in "${!running[@]}"; do c1+=("$(cpu_ticks "${running[$i]}")"); f1+=("$(frames_of "$i" "${running[$i]}")"); done
+  t1=$(date +%s.%N)
+  kill "${running[@]}" 2>/dev/null || true
+  wait "${running[@]}" 2>/dev/null || true
+  running=()
+  for i in "${!c0[@]}"; do
+    awk -v c="$((c1[i] - c0[i]))" -v f="$((f1[i] - f0[i]))" -v t0="$t0" -v t1="$t1" -v hz="$tick" \
+      'BEGIN { printf "%.3f %.1f\n", c / hz / (t1 - t0), f / (t1 - t0) }'
+  done
 }
 
-run_reference() { # bodies pin
-  LIBGL_ALWAYS_SOFTWARE=1 $2 "$reference" "$1" "$((warmup + measured + 2))" > "$work/ref.out" 2>/dev/null &
-  local pid=$!
-  local result
-  result=$(measure "$pid")
-  wait "$pid" || true
-  # frames a second and wall time per frame from the reference itself
-  awk -v r="$result" -v s="$((warmup + measured + 2))" \
-    '{ split(r, a, " "); printf "%s %.1f %s\n", a[1], $2 / s, $4 }' "$work/ref.out"
-}
+median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { printf "%.3f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+name_of() { if [ "$1" -eq 0 ]; then echo llvmpipe; else echo "${savers[$(($1 - 1))]}"; fi; }
 
-printf "%-9s %-6s %-44s %6s %6s %12s %s\n" settings pinned program cores fps "cpu/frame*30" "ratio to llvmpipe"
-per_frame_x30() { awk -v c="$1" -v f="$2" 'BEGIN { printf "%.3f", c * 30 / f }'; }
-for pin in "" "taskset -c 0,1"; do
-  for setting in default largest; do
-    if [ $setting = default ]; then text=""; bodies=11; else text="100 2000 0.1 20 1000 1 1"; bodies=101; fi
-    read -r ref_cores ref_fps ref_ms < <(run_reference $bodies "$pin")
-    ref_x30=$(per_frame_x30 "$ref_cores" "$ref_fps")
-    printf "%-9s %-6s %-44s %6s %6s %12s (%s ms a frame)\n" $setting "${pin:+0,1}" llvmpipe "$ref_cores" "$ref_fps" "$ref_x30" "$ref_ms"
-    i=0
-    while read -r cores fps; do
-      x30=$(per_frame_x30 "$cores" "$fps")
-      ratio=$(awk -v a="$x30" -v b="$ref_x30" 'BEGIN { printf "%.3f", a / b }')
-      printf "%-9s %-6s %-44s %6s %6s %12s %s\n" $setting "${pin:+$((2 * i)),$((2 * i + 1))}" "${savers[$i]}" "$cores" "$fps" "$x30" "$ratio"
-      i=$((i + 1))
-    done < <(run_savers "$text" "$pin")
+printf "%-8s %-6s %-5s %-40s %6s %5s %7s %s\n" settings cpus round program cores fps "x30" "ratio to llvmpipe"
+modes=(free)
+[ ${#pinned[@]} -ne 0 ] && modes+=(pinned)
+for mode in "${modes[@]}"; do
+  for setting in "${settings[@]}"; do
+    case $setting in
+      default) text=""; bodies=11 ;;
+      largest) text="100 2000 0.1 20 1000 1 1"; bodies=101 ;;
+      *) echo "unknown setting $setting" >&2; exit 2 ;;
+    esac
+    declare -A x30=() ratios=() cores_of=()
+    for ((r = 1; r <= rounds; r++)); do
+      i=0
+      while read -r cores fps; do
+        value=$(awk -v c="$cores" -v f="$fps" 'BEGIN { printf "%.3f", (f > 0 ? c * 30 / f : 999) }')
+        x30[$i]+="$value "
+        cores_of[$i]+="$cores "
+        ratio=""
+        if [ $i -eq 0 ]; then
+          reference_x30=$value
+        else
+          ratio=$(awk -v a="$value" -v b="$reference_x30" 'BEGIN { printf "%.3f", a / b }')
+          ratios[$i]+="$ratio "
+        fi
+        where=${cpus:-all}
+        [ $mode = pinned ] && where=${pinned[$i]}
+        printf "%-8s %-6s %-5s %-40s %6s %5s %7s %s\n" "$setting" "$where" "$r" "$(name_of $i)" "$cores" "$fps" "$value" "$ratio"
+        i=$((i + 1))
+      done < <(round "$text" $bodies "$([ $mode = pinned ] && echo 1)")
+    done
+    for ((i = 0; i < programs; i++)); do
+      where=${cpus:-all}
+      [ $mode = pinned ] && where=${pinned[$i]}
+      line=$(printf "%-8s %-6s %-5s %-40s %6s %5s %7s" "$setting" "$where" median "$(name_of $i)" \
+        "$(median <<< "${cores_of[$i]}")" "" "$(median <<< "${x30[$i]}")")
+      [ $i -gt 0 ] && line+=" $(median <<< "${ratios[$i]}") (rounds: ${ratios[$i]% })"
+      echo "$line"
+    done
+    unset x30 ratios cores_of
   done
 done

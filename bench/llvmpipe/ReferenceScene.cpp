@@ -2,12 +2,19 @@
 // llvmpipe (LIBGL_ALWAYS_SOFTWARE=1), it is what a software OpenGL costs for the same picture.
 // Same geometry per body as the saver draws: a cube of 12 triangles, a trail of 200 triangles
 // and a ring of 2500 one-pixel points, each body carrying a coloured point light; per-vertex
-// (Gouraud) lighting after the fixed-function formula with one light per body, in a vertex
-// shader because the fixed-function pipeline stops at 8 lights. 1280 x 1024, depth test,
-// 30 frames a second.
+// (Gouraud) lighting after the fixed-function formula, in a vertex shader because the
+// fixed-function pipeline stops at 8 lights. 1280 x 1024, depth test, 30 frames a second.
 //
-// Usage: llvmpipe_reference BODIES SECONDS
-// Prints the frames drawn and their mean wall time when it ends.
+// A light gives nothing beyond its range, so, as a careful program would, each draw is lit only
+// by the lights whose range reaches the box of its vertices: the same picture, bit for bit, as
+// lighting every vertex with every light, at a fraction of the cost when the scene has many.
+//
+// Usage: llvmpipe_reference BODIES SECONDS [--every-light] [--frames FILE]
+//        llvmpipe_reference BODIES --lit-pixels FRAME [--every-light]
+// The first draws for SECONDS and prints the frames drawn and their mean wall time when it ends;
+// --frames appends one byte to FILE for every frame drawn, so that another program can count
+// the frames of any interval. The second draws frame FRAME once and prints how many of its
+// pixels are lit and a hash of them. --every-light lights every vertex with every light.
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -17,9 +24,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "bench/support/SyntheticScene.h"
@@ -32,11 +44,47 @@ constexpr int kMaxLights = 128;
 
 using synthetic::Vertex;
 
-struct Body {
+struct Light {
     float x, y, z, r, g, b;
-    GLuint buffers[3];
-    GLsizei counts[3];
 };
+
+// One draw: its vertices in a buffer and the box they lie in.
+struct Draw {
+    GLuint buffer;
+    GLsizei count;
+    GLenum mode;
+    float lo[3], hi[3];
+};
+
+// Whether a light of this range at (x, y, z) can reach a point of the box. The shader measures
+// distances in view space, whose rounding may differ from the world's by a few units in the last
+// place: the margin keeps every light that lights a vertex there, so culling never changes the
+// picture.
+bool reaches(const Light& light, float range, const Draw& draw) {
+    const float place[3] = {light.x, light.y, light.z};
+    float squared = 0;
+    for (int k = 0; k < 3; ++k) {
+        const float outside = std::max({draw.lo[k] - place[k], 0.0f, place[k] - draw.hi[k]});
+        squared += outside * outside;
+    }
+    const float reach = range * 1.001f + 1e-3f;
+    return squared <= reach * reach;
+}
+
+Draw makeDraw(const std::vector<Vertex>& vertices, GLenum mode) {
+    Draw draw{0, GLsizei(vertices.size()), mode, {}, {}};
+    for (int k = 0; k < 3; ++k) {
+        draw.lo[k] = draw.hi[k] = (&vertices.front().x)[k];
+    }
+    for (const Vertex& v : vertices) {
+        const float p[3] = {v.x, v.y, v.z};
+        for (int k = 0; k < 3; ++k) {
+            draw.lo[k] = std::min(draw.lo[k], p[k]);
+            draw.hi[k] = std::max(draw.hi[k], p[k]);
+        }
+    }
+    return draw;
+}
 
 // GL 2 entry points, fetched at run time (the library exports only GL 1.x for linking).
 #define GL_FUNCTIONS(X)                                                                            \
@@ -183,15 +231,75 @@ void perspective(float m[16]) {
     }
 }
 
+struct Options {
+    int bodies = 0;
+    double seconds = 0;
+    bool everyLight = false;
+    const char* framesFile = nullptr;
+    int litPixelsFrame = -1; // >= 0: draw this frame once and count its lit pixels
+};
+
+bool parse(int argc, char** argv, Options& options) {
+    if (argc < 3) {
+        return false;
+    }
+    options.bodies = std::atoi(argv[1]);
+    int next = 2;
+    if (std::strcmp(argv[2], "--lit-pixels") != 0) {
+        options.seconds = std::atof(argv[2]);
+        next = 3;
+    }
+    for (int i = next; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--every-light") {
+            options.everyLight = true;
+        } else if (option == "--frames" && i + 1 < argc) {
+            options.framesFile = argv[++i];
+        } else if (option == "--lit-pixels" && i + 1 < argc) {
+            options.litPixelsFrame = std::atoi(argv[++i]);
+        } else {
+            return false;
+        }
+    }
+    return options.bodies > 0 && (options.seconds > 0 || options.litPixelsFrame >= 0);
+}
+
+// Counts the pixels of the back buffer that are not black, and hashes them all (FNV-1a).
+void printLitPixels() {
+    std::vector<unsigned char> pixels(std::size_t(kWidth) * kHeight * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    long lit = 0;
+    std::uint64_t hash = 14695981039346656037ull;
+    for (std::size_t i = 0; i < pixels.size(); i += 3) {
+        lit += (pixels[i] | pixels[i + 1] | pixels[i + 2]) != 0 ? 1 : 0;
+        for (std::size_t k = 0; k < 3; ++k) {
+            hash = (hash ^ pixels[i + k]) * 1099511628211ull;
+        }
+    }
+    std::printf("lit %ld hash %016llx\n", lit, static_cast<unsigned long long>(hash));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s BODIES SECONDS\n", argv[0]);
+    Options options;
+    if (!parse(argc, argv, options)) {
+        std::fprintf(stderr,
+                     "usage: %s BODIES SECONDS [--every-light] [--frames FILE]\n"
+                     "       %s BODIES --lit-pixels FRAME [--every-light]\n",
+                     argv[0], argv[0]);
         return 2;
     }
-    const int bodyCount = std::atoi(argv[1]);
-    const double seconds = std::atof(argv[2]);
+    int frameMarks = -1;
+    if (options.framesFile != nullptr) {
+        frameMarks = open(options.framesFile, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (frameMarks < 0) {
+            std::perror(options.framesFile);
+            return 1;
+        }
+    }
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         std::fprintf(stderr, "no display\n");
@@ -224,18 +332,21 @@ int main(int argc, char** argv) {
     p_glEnableVertexAttribArray(GLuint(position));
     p_glEnableVertexAttribArray(GLuint(normal));
 
-    std::vector<Body> bodies;
-    for (const synthetic::Body& place : synthetic::makeBodies(std::min(bodyCount, kMaxLights))) {
-        Body body{place.x, place.y, place.z, place.r, place.g, place.b, {}, {}};
-        const std::vector<Vertex>* parts[3] = {&place.cube, &place.trail, &place.particles};
-        p_glGenBuffers(3, body.buffers);
-        for (int k = 0; k < 3; ++k) {
-            p_glBindBuffer(GL_ARRAY_BUFFER, body.buffers[k]);
-            p_glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(parts[k]->size() * sizeof(Vertex)),
-                           parts[k]->data(), GL_STATIC_DRAW);
-            body.counts[k] = GLsizei(parts[k]->size());
+    std::vector<Light> lights;
+    std::vector<Draw> draws;
+    for (const synthetic::Body& body :
+         synthetic::makeBodies(std::min(options.bodies, kMaxLights))) {
+        lights.push_back({body.x, body.y, body.z, body.r, body.g, body.b});
+        const std::pair<const std::vector<Vertex>*, GLenum> parts[3] = {
+            {&body.cube, GL_TRIANGLES}, {&body.trail, GL_TRIANGLES}, {&body.particles, GL_POINTS}};
+        for (const auto& [vertices, mode] : parts) {
+            Draw draw = makeDraw(*vertices, mode);
+            p_glGenBuffers(1, &draw.buffer);
+            p_glBindBuffer(GL_ARRAY_BUFFER, draw.buffer);
+            p_glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices->size() * sizeof(Vertex)),
+                           vertices->data(), GL_STATIC_DRAW);
+            draws.push_back(draw);
         }
-        bodies.push_back(body);
     }
 
     glViewport(0, 0, kWidth, kHeight);
@@ -248,58 +359,94 @@ int main(int argc, char** argv) {
     p_glUniformMatrix4fv(p_glGetUniformLocation(program, "projection"), 1, GL_FALSE, projection);
     p_glUniform3f(p_glGetUniformLocation(program, "globalAmbient"), 32.0f / 255, 32.0f / 255,
                   32.0f / 255);
-    p_glUniform1i(p_glGetUniformLocation(program, "lightCount"), GLint(bodies.size()));
+    const GLint lightCount = p_glGetUniformLocation(program, "lightCount");
     const GLint modelView = p_glGetUniformLocation(program, "modelView");
     const GLint lightPlace = p_glGetUniformLocation(program, "lightPlace");
     const GLint lightColour = p_glGetUniformLocation(program, "lightColour");
+    const float range = std::log(1000.0f);
 
-    const auto tick = std::chrono::microseconds(33333);
-    const auto start = std::chrono::steady_clock::now();
-    auto next = start;
-    double drawing = 0;
-    long frames = 0;
-    std::vector<float> places(4 * bodies.size()), colours(4 * bodies.size());
-    while (std::chrono::steady_clock::now() - start < std::chrono::duration<double>(seconds)) {
-        const auto begin = std::chrono::steady_clock::now();
-        const float theta = float(frames) / 200.0f;
+    // Every light in view space, then the ones that reach the draw at hand, in the lights' order
+    // (so the shader sums them in the same order as when every light takes part).
+    std::vector<float> places(4 * lights.size()), colours(4 * lights.size());
+    std::vector<float> reachingPlaces(places.size()), reachingColours(colours.size());
+    auto drawFrame = [&](long frame) {
+        const float theta = float(frame) / 200.0f;
         const float eye[3] = {float(50.0 * std::cos(theta)), 3.0f, float(50.0 * std::sin(theta))};
         float view[16];
         lookAt(eye, view);
         p_glUniformMatrix4fv(modelView, 1, GL_FALSE, view);
-        for (std::size_t i = 0; i < bodies.size(); ++i) {
-            const Body& b = bodies[i];
+        for (std::size_t i = 0; i < lights.size(); ++i) {
+            const Light& l = lights[i];
             for (int r = 0; r < 3; ++r) {
                 places[4 * i + std::size_t(r)] =
-                    view[r] * b.x + view[4 + r] * b.y + view[8 + r] * b.z + view[12 + r];
+                    view[r] * l.x + view[4 + r] * l.y + view[8 + r] * l.z + view[12 + r];
             }
-            places[4 * i + 3] = std::log(1000.0f);
-            colours[4 * i] = b.r;
-            colours[4 * i + 1] = b.g;
-            colours[4 * i + 2] = b.b;
+            places[4 * i + 3] = range;
+            colours[4 * i] = l.r;
+            colours[4 * i + 1] = l.g;
+            colours[4 * i + 2] = l.b;
         }
-        p_glUniform4fv(lightPlace, GLsizei(bodies.size()), places.data());
-        p_glUniform4fv(lightColour, GLsizei(bodies.size()), colours.data());
+        if (options.everyLight) {
+            p_glUniform1i(lightCount, GLint(lights.size()));
+            p_glUniform4fv(lightPlace, GLsizei(lights.size()), places.data());
+            p_glUniform4fv(lightColour, GLsizei(lights.size()), colours.data());
+        }
         glClearColor(0, 0, 0, 1);
         glClearDepth(1.0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        for (const Body& b : bodies) {
-            for (int k = 0; k < 3; ++k) {
-                p_glBindBuffer(GL_ARRAY_BUFFER, b.buffers[k]);
-                p_glVertexAttribPointer(GLuint(position), 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                        nullptr);
-                p_glVertexAttribPointer(GLuint(normal), 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                        reinterpret_cast<void*>(3 * sizeof(float)));
-                glDrawArrays(k == 2 ? GL_POINTS : GL_TRIANGLES, 0, b.counts[k]);
+        for (const Draw& draw : draws) {
+            if (!options.everyLight) {
+                GLsizei count = 0;
+                for (std::size_t i = 0; i < lights.size(); ++i) {
+                    if (reaches(lights[i], range, draw)) {
+                        std::copy_n(&places[4 * i], 4, &reachingPlaces[4 * std::size_t(count)]);
+                        std::copy_n(&colours[4 * i], 4, &reachingColours[4 * std::size_t(count)]);
+                        ++count;
+                    }
+                }
+                p_glUniform1i(lightCount, count);
+                if (count > 0) {
+                    p_glUniform4fv(lightPlace, count, reachingPlaces.data());
+                    p_glUniform4fv(lightColour, count, reachingColours.data());
+                }
             }
+            p_glBindBuffer(GL_ARRAY_BUFFER, draw.buffer);
+            p_glVertexAttribPointer(GLuint(position), 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                    nullptr);
+            p_glVertexAttribPointer(GLuint(normal), 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                    reinterpret_cast<void*>(3 * sizeof(float)));
+            glDrawArrays(draw.mode, 0, draw.count);
         }
-        glXSwapBuffers(display, window);
+    };
+
+    if (options.litPixelsFrame >= 0) {
+        drawFrame(options.litPixelsFrame);
         glFinish();
-        drawing += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-        ++frames;
-        next += tick;
-        std::this_thread::sleep_until(next);
+        printLitPixels();
+    } else {
+        const auto tick = std::chrono::microseconds(33333);
+        const auto start = std::chrono::steady_clock::now();
+        auto next = start;
+        double drawing = 0;
+        long frames = 0;
+        const auto seconds = std::chrono::duration<double>(options.seconds);
+        while (std::chrono::steady_clock::now() - start < seconds) {
+            const auto begin = std::chrono::steady_clock::now();
+            drawFrame(frames);
+            glXSwapBuffers(display, window);
+            glFinish();
+            drawing +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+            ++frames;
+            if (frameMarks >= 0 && write(frameMarks, "f", 1) != 1) {
+                std::perror(options.framesFile);
+                return 1;
+            }
+            next += tick;
+            std::this_thread::sleep_until(next);
+        }
+        std::printf("frames %ld wall_ms_per_frame %.3f\n", frames, 1e3 * drawing / double(frames));
     }
-    std::printf("frames %ld wall_ms_per_frame %.3f\n", frames, 1e3 * drawing / double(frames));
     glXMakeCurrent(display, None, nullptr);
     glXDestroyContext(display, context);
     XCloseDisplay(display);
