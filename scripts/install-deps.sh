@@ -1,17 +1,39 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Orbitalis need, when missing.
+# Installs the Debian packages that Orbitalis needs, when missing: what building and running it
+# need, and with --tests also what the tests need.
+# Usage: scripts/install-deps.sh [--tests]
 set -euo pipefail
 
-packages=(
-  cmake g++ make pkg-config clang-format python3
-  clang-14 libclang-rt-14-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+# Building (the release build includes the benchmarks) and running: a window, a full screen, a
+# preview inside another window, a recording into PNG files, the frame-rate text.
+build_packages=(
+  cmake g++ make pkg-config
   libsdl2-dev libsdl2-ttf-dev libx11-dev libfontconfig-dev fontconfig fonts-dejavu-core
   libpng-dev
+  libbenchmark-dev
+)
+
+# The tests, the format check, the fuzzers and the OpenGL yardstick of the benchmarks, beside
+# what building needs: the window tests' private X server and the tools that drive and look at
+# it, the real xscreensaver, the manual page's formatter.
+test_packages=(
+  clang-format python3
+  clang-14 libclang-rt-14-dev
+  libgtest-dev libgmock-dev
   libgl-dev libgl1-mesa-dri
   xvfb xauth xdotool x11-utils x11-apps imagemagick
   xscreensaver xscreensaver-data man-db
 )
+
+packages=("${build_packages[@]}")
+case "${1:-}" in
+  "") ;;
+  --tests) packages+=("${test_packages[@]}") ;;
+  *)
+    echo "usage: $0 [--tests]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

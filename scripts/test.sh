@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-default}"
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --tests
 if [ "$preset" = sanitize ]; then
   # The program by design never frees its application at the end: leaks are not errors here.
   export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
