@@ -19,3 +19,15 @@ function(orbitalis_current_folder out)
   file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   set(${out} ${folder} PARENT_SCOPE)
 endfunction()
+
+# orbitalis_expose_as(<target> <PUBLIC|PRIVATE|INTERFACE> <folder> <path>)
+# As orbitalis_expose, but the target sees the headers of <folder> as if they were in <path>:
+# the Windows build's folder of thin headers that include the SDK's is seen where the system
+# looks for the platform's headers ("platform/win32/WinUser.h").
+function(orbitalis_expose_as target scope folder path)
+  set(root ${CMAKE_BINARY_DIR}/include/${target})
+  get_filename_component(parent ${root}/${path} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root}/${path} SYMBOLIC)
+  target_include_directories(${target} ${scope} ${root})
+endfunction()

@@ -10,22 +10,11 @@ SaverSession& SaverSession::current() {
     return session;
 }
 
-namespace {
-LRESULT close(HWND window) {
+LRESULT WINAPI DefScreenSaverProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     SaverSession& session = SaverSession::current();
-    if (!session.closing) {
-        session.closing = true;
-        PostMessageA(window, WM_CLOSE, 0, 0);
-    }
-    return 0;
-}
-} // namespace
-
-LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    SaverSession& session = SaverSession::current();
-    if (session.mode == SaverMode::FullScreen && session.input.endsSaver(message, wParam, lParam))
-        return close(window);
-    if (session.mode == SaverMode::Window && message == WM_KEYDOWN && wParam == VK_ESCAPE)
-        return close(window);
-    return DefWindowProcA(window, message, wParam, lParam);
+    if (session.mode == SaverMode::FullScreen && session.end.endsFullScreen(msg, wParam, lParam))
+        return session.end.close(hWnd);
+    if (session.mode == SaverMode::Window && msg == WM_KEYDOWN && wParam == VK_ESCAPE)
+        return session.end.close(hWnd);
+    return DefWindowProcA(hWnd, msg, wParam, lParam);
 }

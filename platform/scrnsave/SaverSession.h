@@ -1,14 +1,13 @@
 #pragma once
-// What the library knows of the running saver, for DefScreenSaverProc: the mode, the input
-// that ends a full-screen saver, and whether its end is already under way.
+// What the library knows of the running saver, for DefScreenSaverProc: the mode, and how it
+// comes to its end.
 
-#include "platform/saver/FullScreenInput.h"
+#include "platform/saver/SaverEnd.h"
 #include "platform/scrnsave/CommandLine.h"
 
 struct SaverSession {
     SaverMode mode = SaverMode::Configure;
-    FullScreenInput input;
-    bool closing = false;
+    SaverEnd end;
 
     static SaverSession& current();
 };

@@ -197,9 +197,9 @@ TEST_F(ScreenSaverProcTest, OtherMessagesGoToTheLibraryUnchanged) {
 
     // The library keeps the first mouse position it is given: the message's own coordinates.
     EXPECT_EQ(ScreenSaverProc(window, WM_MOUSEMOVE, 0, pointParam(100, 200)), 0);
-    EXPECT_TRUE(SaverSession::current().input.mouseSeen());
-    EXPECT_EQ(SaverSession::current().input.mouseX(), 100);
-    EXPECT_EQ(SaverSession::current().input.mouseY(), 200);
+    EXPECT_TRUE(SaverSession::current().end.mouseSeen());
+    EXPECT_EQ(SaverSession::current().end.mouseX(), 100);
+    EXPECT_EQ(SaverSession::current().end.mouseY(), 200);
     EXPECT_FALSE(takeQueued(window, WM_CLOSE));
 
     // Whether the saver ends depends on wParam; the close request goes to this window.

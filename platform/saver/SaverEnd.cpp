@@ -1,9 +1,9 @@
-#include "platform/saver/FullScreenInput.h"
+#include "platform/saver/SaverEnd.h"
 
 #include <cstdint>
 #include <cstdlib>
 
-bool FullScreenInput::endsSaver(UINT message, WPARAM wParam, LPARAM lParam) {
+bool SaverEnd::endsFullScreen(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
@@ -22,7 +22,7 @@ bool FullScreenInput::endsSaver(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-bool FullScreenInput::movedTooFar(LPARAM lParam) {
+bool SaverEnd::movedTooFar(LPARAM lParam) {
     // The client coordinates are the two signed 16-bit halves of lParam.
     const auto bits = static_cast<std::uintptr_t>(lParam);
     const int x = static_cast<std::int16_t>(bits & 0xffff);
@@ -34,4 +34,12 @@ bool FullScreenInput::movedTooFar(LPARAM lParam) {
         return false;
     }
     return std::abs(x - mouseX_) > mouseTolerance || std::abs(y - mouseY_) > mouseTolerance;
+}
+
+LRESULT SaverEnd::close(HWND window) {
+    if (!closing_) {
+        closing_ = true;
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    }
+    return 0;
 }

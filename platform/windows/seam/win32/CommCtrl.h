@@ -1,0 +1,5 @@
+#pragma once
+// On Windows the common controls are the SDK's own.
+#include <windows.h>
+
+#include <commctrl.h>

@@ -1,0 +1,3 @@
+#pragma once
+// On Windows the window system's types are the SDK's own.
+#include <windows.h>
