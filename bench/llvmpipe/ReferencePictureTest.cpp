@@ -29,7 +29,8 @@ public:
         lit = 0;
         for (int y = 0; y < frame.height; ++y)
             for (int x = 0; x < frame.width; ++x)
-                lit += frame.pixels[std::size_t(y) * std::size_t(frame.pitch) + std::size_t(x)] != 0;
+                lit +=
+                    frame.pixels[std::size_t(y) * std::size_t(frame.pitch) + std::size_t(x)] != 0;
         return true;
     }
     long lit = 0;
@@ -42,9 +43,8 @@ struct ReferencePicture {
 
 ReferencePicture referencePicture(int bodies, int frame, bool everyLight) {
     const std::string command = std::string("LIBGL_ALWAYS_SOFTWARE=1 '") + REFERENCE_PATH + "' " +
-                                std::to_string(bodies) + " --lit-pixels " +
-                                std::to_string(frame) + (everyLight ? " --every-light" : "") +
-                                " 2>/dev/null";
+                                std::to_string(bodies) + " --lit-pixels " + std::to_string(frame) +
+                                (everyLight ? " --every-light" : "") + " 2>/dev/null";
     ReferencePicture picture;
     FILE* output = popen(command.c_str(), "r");
     if (output == nullptr)
