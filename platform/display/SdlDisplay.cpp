@@ -22,6 +22,7 @@ namespace {
 struct NativeWindow {
     SDL_Window* sdl;
     HWND window;
+    unsigned long xid; // the X11 window, 0 on other drivers
     bool foreign;
     bool fullScreen;
     bool hadFocus;
@@ -74,6 +75,13 @@ struct SdlDisplay::State {
     NativeWindow* byHandle(HWND window) {
         for (NativeWindow* w : windows) {
             if (w->window == window)
+                return w;
+        }
+        return nullptr;
+    }
+    NativeWindow* byXid(unsigned long xid) {
+        for (NativeWindow* w : windows) {
+            if (xid != 0 && w->xid == xid)
                 return w;
         }
         return nullptr;
@@ -135,6 +143,9 @@ bool SdlDisplay::open(std::string& why) {
         SDL_Quit();
         return false;
     }
+    // The X events beneath SDL's own, for the one SDL does not report: a window of ours destroyed
+    // by another client, after which nothing would ever end the mode that drew in it.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     state->fonts = new SdlFonts();
     state->open = true;
     return true;
@@ -176,31 +187,28 @@ bool SdlDisplay::attach(HWND window, const WindowPlacement& place, const char* t
     }
     if (sdl == nullptr)
         return false;
-    if (foreign) {
-        // Hear of the foreign window's size changes and of its end.
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (SDL_GetWindowWMInfo(sdl, &info) && info.subsystem == SDL_SYSWM_X11) {
-            XWindowAttributes attributes{};
-            if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes))
-                XSelectInput(info.info.x11.display, info.info.x11.window,
-                             attributes.your_event_mask | StructureNotifyMask);
-        }
-    } else {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    const bool x11 = SDL_GetWindowWMInfo(sdl, &info) && info.subsystem == SDL_SYSWM_X11;
+    if (foreign && x11) {
+        // Hear of the foreign window's size changes and of its end. SDL's own windows hear of
+        // both already.
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes))
+            XSelectInput(info.info.x11.display, info.info.x11.window,
+                         attributes.your_event_mask | StructureNotifyMask);
+    } else if (!foreign) {
         SDL_ShowWindow(sdl);
         SDL_RaiseWindow(sdl);
         SDL_SetWindowInputFocus(sdl);
     }
     SDL_GetWindowSize(sdl, &width, &height);
-    if (state->x11 == nullptr) {
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (SDL_GetWindowWMInfo(sdl, &info) && info.subsystem == SDL_SYSWM_X11)
-            state->x11 = info.info.x11.display;
-    }
+    if (state->x11 == nullptr && x11)
+        state->x11 = info.info.x11.display;
+    const unsigned long xid = x11 ? info.info.x11.window : 0;
     bool fullScreen = place.kind == PlacementKind::FullScreen;
     state->windows.push_back(
-        new NativeWindow{sdl, window, foreign, fullScreen, false, nullptr, 0, nullptr, {}});
+        new NativeWindow{sdl, window, xid, foreign, fullScreen, false, nullptr, 0, nullptr, {}});
     return true;
 }
 
@@ -296,11 +304,12 @@ bool SdlDisplay::present(HWND window, const FrameView& frame) {
 }
 
 bool SdlDisplay::waitEvents(std::uint32_t timeoutMs, WindowEvents& events) {
-    // A foreign window that its owner destroyed ends what runs in it, as a close would.
+    // A foreign window whose owner destroyed it before it heard of the end (an error said so)
+    // ends what runs in it.
     if (XConnectionWatch::takeWindowGone()) {
         for (NativeWindow* native : state->windows) {
             if (native->foreign)
-                events.post(native->window, WM_CLOSE, 0, 0);
+                events.destroyed(native->window);
         }
         return true;
     }
@@ -323,6 +332,8 @@ int SdlDisplay::firstEvent(SDL_Event& event, std::uint32_t timeoutMs) {
 bool SdlDisplay::translate(const SDL_Event& event, WindowEvents& events) {
     if (event.type == SDL_WINDOWEVENT)
         return windowEvent(event.window, events);
+    if (event.type == SDL_SYSWMEVENT)
+        return systemEvent(event.syswm.msg, events);
     SdlInputMessage input{};
     if (!sdlInputMessage(event, input))
         return false;
@@ -355,6 +366,17 @@ bool SdlDisplay::windowEvent(const SDL_WindowEvent& event, WindowEvents& events)
     default:
         return false;
     }
+}
+
+bool SdlDisplay::systemEvent(const SDL_SysWMmsg* message, WindowEvents& events) {
+    if (message == nullptr || message->subsystem != SDL_SYSWM_X11 ||
+        message->msg.x11.event.type != DestroyNotify)
+        return false;
+    NativeWindow* native = state->byXid(message->msg.x11.event.xdestroywindow.window);
+    if (native == nullptr)
+        return false;
+    events.destroyed(native->window);
+    return true;
 }
 
 FontMetrics SdlDisplay::fontMetrics(const char* fontName, int pointSize) {

@@ -12,6 +12,7 @@
 
 union SDL_Event;
 struct SDL_WindowEvent;
+struct SDL_SysWMmsg;
 
 class SdlDisplay : public DisplayBackend {
 public:
@@ -37,6 +38,8 @@ private:
     // Tells events what one SDL event means; true when it told something.
     bool translate(const SDL_Event& event, WindowEvents& events);
     bool windowEvent(const SDL_WindowEvent& event, WindowEvents& events);
+    // An event of the window system below SDL: tells of a native window that was destroyed.
+    bool systemEvent(const SDL_SysWMmsg* message, WindowEvents& events);
 
     struct State;
     std::unique_ptr<State> state;

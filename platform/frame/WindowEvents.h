@@ -16,4 +16,7 @@ public:
     virtual void resized(HWND window, int width, int height) = 0;
     // The native window lost its pixels: a dialog is painted again before the next wait.
     virtual void exposed(HWND window) = 0;
+    // The native window is gone (its owner or another client destroyed it): once the backend
+    // has returned, the window is destroyed and hears WM_DESTROY, so what runs in it ends.
+    virtual void destroyed(HWND window) = 0;
 };

@@ -27,6 +27,7 @@ void waitForInput(DWORD timeoutMs) {
     paintDialogs();
     WindowSystemEvents events;
     installedBackend->waitEvents(timeoutMs, events);
+    events.destroyGoneWindows();
 }
 
 void waitForMessages() {

@@ -1,5 +1,7 @@
 #include "platform/win32/WindowSystemEvents.h"
 
+#include <algorithm>
+
 #include "platform/win32/WindowInternals.h"
 
 bool WindowSystemEvents::post(HWND window, std::uint32_t message, std::uintptr_t wParam,
@@ -24,4 +26,15 @@ void WindowSystemEvents::resized(HWND handle, int width, int height) {
 
 void WindowSystemEvents::exposed(HWND handle) {
     invalidateWindow(liveWindow(handle));
+}
+
+void WindowSystemEvents::destroyed(HWND window) {
+    if (liveWindow(window) != nullptr && std::find(gone.begin(), gone.end(), window) == gone.end())
+        gone.push_back(window);
+}
+
+void WindowSystemEvents::destroyGoneWindows() {
+    for (HWND window : gone)
+        DestroyWindow(window);
+    gone.clear();
 }

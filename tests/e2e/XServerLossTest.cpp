@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "tests/e2e/RunFolder.h"
 #include "tests/e2e/SaverOutput.h"
 #include "tests/e2e/SaverProgram.h"
+#include "tests/support/CommandOutput.h"
 
 // Xlib's macros (None, Status, ...) would break GoogleTest's headers: it comes last.
 #include <X11/Xlib.h>
@@ -209,33 +211,53 @@ TEST(XServerLossTest, LosingTheXServerEndsEveryModeWithOneLineAndStatusOne) {
     }
 }
 
-// The owner of the window a mode draws in destroys it: the mode ends as if told to, with status
-// 0 and nothing printed. Several rounds, as what goes wrong depends on where the saver was.
+// The window a mode draws in is destroyed under it: by its owner (the host of /p and
+// --window-id, the daemon's window under --root) or, for a window of the saver's own, by another
+// client (xdotool windowclose). The mode ends as a close would: status 0, nothing printed, and
+// the dialog saves nothing. Several rounds, as what goes wrong depends on where the saver was.
 TEST(XServerLossTest, DestroyingTheWindowAModeDrawsInEndsItQuietly) {
+    if (std::system("command -v xdotool >/dev/null") != 0) {
+        GTEST_SKIP() << "xdotool is needed";
+    }
     PrivateXServer server;
     ASSERT_TRUE(server.started()) << "Xvfb did not start";
     ScopedVariable display("DISPLAY", server.display());
     Display* x = XOpenDisplay(server.display().c_str());
     ASSERT_NE(x, nullptr);
+    struct Case {
+        Mode mode;
+        int rounds;
+    };
     // "--root" draws in the window xscreensaver names in XSCREENSAVER_WINDOW: here the host.
-    const Mode modes[] = {{{"/p", "HOST"}, Shows::InHost},
-                          {{"-window-id", "HOST"}, Shows::InHost},
-                          {{"--root"}, Shows::InHost}};
-    for (const Mode& mode : modes) {
-        for (int round = 0; round < 4; ++round) {
-            SCOPED_TRACE(describe(mode) + ", round " + std::to_string(round));
+    const Case cases[] = {
+        {{{"/p", "HOST"}, Shows::InHost}, 4}, {{{"-window-id", "HOST"}, Shows::InHost}, 4},
+        {{{"--root"}, Shows::InHost}, 4},     {{{"--window"}, Shows::OwnWindow}, 2},
+        {{{"/c"}, Shows::OwnWindow}, 2},      {{{"/s"}, Shows::OwnWindow}, 2},
+    };
+    for (const Case& c : cases) {
+        for (int round = 0; round < c.rounds; ++round) {
+            SCOPED_TRACE(describe(c.mode) + ", round " + std::to_string(round));
             const Window host = makeHost(x);
             RunFolder folder;
             ScopedVariable hostVariable("XSCREENSAVER_WINDOW", std::to_string(host));
-            SaverProgram saver(folder.path().string(), withHost(mode.args, host), true);
+            SaverProgram saver(folder.path().string(), withHost(c.mode.args, host), true);
             ASSERT_TRUE(saver.started());
-            ASSERT_TRUE(waitUntilRunning(x, mode, host)) << saver.errors();
+            ASSERT_TRUE(waitUntilRunning(x, c.mode, host)) << saver.errors();
 
+            if (c.mode.shows == Shows::OwnWindow) {
+                const std::string own =
+                    commandOutput("timeout 20 xdotool search --sync --pid " +
+                                  std::to_string(saver.processId()) + " | head -n 1");
+                ASSERT_FALSE(own.empty()) << "no window of the saver's found";
+                ASSERT_EQ(std::system(("xdotool windowclose " + own).c_str()), 0);
+            }
+            // The host goes in every case: under the modes of their own window, after theirs.
             XDestroyWindow(x, host);
             XSync(x, False);
             EXPECT_EQ(saver.waitForExit(kEndTimeoutMs), 0) << saver.errors();
             expectNoSanitizerReport(saver.errors());
             EXPECT_EQ(saver.errors(), "");
+            EXPECT_FALSE(std::filesystem::exists(folder / "settings.txt"));
         }
     }
     XCloseDisplay(x);

@@ -75,6 +75,7 @@ public:
         height = h;
     }
     void exposed(HWND) override {}
+    void destroyed(HWND) override {}
     int width = 0;
     int height = 0;
 };
