@@ -11,7 +11,7 @@ int recordError(Display*, XErrorEvent*) {
 }
 } // namespace
 
-bool ForeignWindow::exists(unsigned long id, std::string& why) {
+bool ForeignWindow::canDrawIn(unsigned long id, std::string& why) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         why = "cannot open the X display";
@@ -26,6 +26,11 @@ bool ForeignWindow::exists(unsigned long id, std::string& why) {
     XCloseDisplay(display);
     if (status == 0 || failed) {
         why = "no such window";
+        return false;
+    }
+    // An InputOnly window takes input but has no pixels: nothing drawn in it would ever show.
+    if (attributes.c_class == InputOnly) {
+        why = "an InputOnly window, which cannot be drawn in";
         return false;
     }
     return true;

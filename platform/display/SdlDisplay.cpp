@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "platform/display/ForeignWindow.h"
@@ -98,6 +99,40 @@ bool isRealDisplay(const char* driver) {
     return driver != nullptr && std::strcmp(driver, "offscreen") != 0 &&
            std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "evdev") != 0;
 }
+// SDL tries Wayland after X. When Wayland's client library cannot even look for a compositor
+// (no XDG_RUNTIME_DIR to find its socket in), it says so on standard error, before the saver's
+// own line about the display. SDL then is not let try it; a user's SDL_VIDEODRIVER still wins.
+void leaveOutUnreachableWayland() {
+    auto absolute = [](const char* name) {
+        const char* value = SDL_getenv(name);
+        return value != nullptr && value[0] == '/';
+    };
+    const char* socket = SDL_getenv("WAYLAND_SOCKET");
+    if (absolute("XDG_RUNTIME_DIR") || absolute("WAYLAND_DISPLAY") ||
+        (socket != nullptr && *socket != '\0'))
+        return;
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        if (name != nullptr && std::strcmp(name, "wayland") != 0)
+            drivers += (drivers.empty() ? "" : ",") + std::string(name);
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
+// Whether frames can be copied onto the screen's windows. On a screen of colour-map entries (a
+// depth of 8) SDL has no pixel format and would make no window surface: every window would stay
+// blank.
+bool takesFrames() {
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0)
+        return true; // nothing known: the windows will tell
+    std::uint32_t pixel = 0x00FFFFFF;
+    std::uint32_t converted = 0;
+    return mode.format != SDL_PIXELFORMAT_UNKNOWN && !SDL_ISPIXELFORMAT_INDEXED(mode.format) &&
+           SDL_ConvertPixels(1, 1, SDL_PIXELFORMAT_RGB888, &pixel, 4, mode.format, &converted, 4) ==
+               0;
+}
 } // namespace
 
 SdlDisplay::SdlDisplay() : state(std::make_unique<State>()) {}
@@ -127,6 +162,7 @@ bool SdlDisplay::open(std::string& why) {
     // Before SDL opens its X connections, so that every one of them is covered and SDL puts
     // this handler back when it shuts down.
     XConnectionWatch::install();
+    leaveOutUnreachableWayland();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         why = SDL_GetError();
         if (why.empty())
@@ -135,6 +171,13 @@ bool SdlDisplay::open(std::string& why) {
     }
     if (!isRealDisplay(SDL_GetCurrentVideoDriver())) {
         why = XDisplayProbe::whyUnusable();
+        SDL_Quit();
+        return false;
+    }
+    if (!takesFrames()) {
+        why = std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0
+                  ? XDisplayProbe::whyUndrawable()
+                  : "the screen cannot be drawn on";
         SDL_Quit();
         return false;
     }
@@ -178,7 +221,7 @@ bool SdlDisplay::attach(HWND window, const WindowPlacement& place, const char* t
         unsigned long id =
             place.kind == PlacementKind::Root ? ForeignWindow::root() : place.foreignId;
         std::string why;
-        if (id == 0 || !ForeignWindow::exists(id, why))
+        if (id == 0 || !ForeignWindow::canDrawIn(id, why))
             return false;
         sdl = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)));
         foreign = true;

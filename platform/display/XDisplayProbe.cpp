@@ -10,6 +10,61 @@
 
 namespace {
 
+// The screen number of a display name (":1.2" names screen 2), or -1 when it names none.
+int screenNumber(const std::string& name) {
+    std::size_t colon = name.rfind(':');
+    std::size_t dot = name.find('.', colon == std::string::npos ? 0 : colon);
+    if (colon == std::string::npos || dot == std::string::npos)
+        return -1;
+    const char* digits = name.c_str() + dot + 1;
+    char* end = nullptr;
+    long number = std::strtol(digits, &end, 10);
+    if (end == digits || *end != '\0' || number < 0 || number > 65535)
+        return -1;
+    return static_cast<int>(number);
+}
+
+// A screen number that the server does not have: Xlib opens no connection then, and says no more
+// than that it failed. The same name without the screen tells.
+std::string missingScreen(const std::string& name) {
+    int screen = screenNumber(name);
+    if (screen < 0)
+        return {};
+    std::string server = name.substr(0, name.find('.', name.rfind(':')));
+    Display* display = XOpenDisplay(server.c_str());
+    if (display == nullptr)
+        return {};
+    int count = ScreenCount(display);
+    XCloseDisplay(display);
+    if (screen < count)
+        return {};
+    std::string last = server + "." + std::to_string(count - 1);
+    return "display '" + name + "' names screen " + std::to_string(screen) +
+           ", which the X server of '" + server + "' does not have (" +
+           (count == 1 ? "its one screen is " + last
+                       : "its screens are " + server + ".0 to " + last) +
+           ")";
+}
+
+const char* visualClassName(int visualClass) {
+    switch (visualClass) {
+    case StaticGray:
+        return "StaticGray";
+    case GrayScale:
+        return "GrayScale";
+    case StaticColor:
+        return "StaticColor";
+    case PseudoColor:
+        return "PseudoColor";
+    case TrueColor:
+        return "TrueColor";
+    case DirectColor:
+        return "DirectColor";
+    default:
+        return "an unknown visual class";
+    }
+}
+
 // The display number of a local display name (":1", ":1.0", "unix:1"), or -1.
 int localDisplayNumber(const std::string& name) {
     std::size_t colon = name.rfind(':');
@@ -65,6 +120,9 @@ std::string XDisplayProbe::whyUnusable() {
         return "the X display '" + name +
                "' did not take the first connection but takes one now (was it resetting?)";
     }
+    std::string noScreen = missingScreen(name);
+    if (!noScreen.empty())
+        return noScreen;
     int number = localDisplayNumber(name);
     if (number < 0)
         return "cannot open the X display '" + name + "'";
@@ -74,4 +132,18 @@ std::string XDisplayProbe::whyUnusable() {
     // The server took the connection and then refused it.
     return "the X server of display '" + name +
            "' refused the connection (its authorization, XAUTHORITY, or its limit of clients)";
+}
+
+std::string XDisplayProbe::whyUndrawable() {
+    const char* variable = std::getenv("DISPLAY");
+    std::string name = variable != nullptr ? variable : "";
+    Display* display = XOpenDisplay(variable);
+    if (display == nullptr)
+        return "the screen of display '" + name + "' cannot be drawn on";
+    int depth = DefaultDepth(display, DefaultScreen(display));
+    int visualClass = DefaultVisual(display, DefaultScreen(display))->c_class;
+    XCloseDisplay(display);
+    return "the screen of display '" + name + "' has depth " + std::to_string(depth) + ", " +
+           visualClassName(visualClass) +
+           ", which cannot be drawn on: run the X server at depth 16 or 24";
 }

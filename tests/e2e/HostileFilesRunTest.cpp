@@ -18,14 +18,6 @@ namespace fs = std::filesystem;
 
 constexpr int kRunTimeoutMs = 120000;
 
-int lineCount(const std::string& text) {
-    int lines = 0;
-    for (char c : text) {
-        lines += c == '\n' ? 1 : 0;
-    }
-    return lines;
-}
-
 // The program started with a file-size limit, as `ulimit -f` sets it; the test itself runs on
 // without one.
 class FileSizeLimit {

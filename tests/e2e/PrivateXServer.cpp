@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-PrivateXServer::PrivateXServer() {
+PrivateXServer::PrivateXServer(const std::string& screen) {
     int ready[2];
     if (pipe(ready) != 0) {
         return;
@@ -24,8 +24,8 @@ PrivateXServer::PrivateXServer() {
         // takes connections.
         // -noreset: no reset when the last client leaves, as a desktop's server; a server that
         // resets refuses the connections that come meanwhile.
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten",
-               "tcp", "-noreset", static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(ready[1]);

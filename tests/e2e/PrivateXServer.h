@@ -7,7 +7,8 @@
 
 class PrivateXServer {
 public:
-    PrivateXServer();
+    // screen: the size and depth of its one screen, as Xvfb's -screen takes it.
+    explicit PrivateXServer(const std::string& screen = "640x480x24");
     ~PrivateXServer();
     PrivateXServer(const PrivateXServer&) = delete;
     PrivateXServer& operator=(const PrivateXServer&) = delete;

@@ -18,6 +18,14 @@ inline int energyLines(const std::string& output) {
     return count;
 }
 
+inline int lineCount(const std::string& text) {
+    int lines = 0;
+    for (char c : text) {
+        lines += c == '\n' ? 1 : 0;
+    }
+    return lines;
+}
+
 // A sanitizer build reports on standard error (and ends the program with an error).
 inline void expectNoSanitizerReport(const std::string& errors) {
     EXPECT_EQ(errors.find("ERROR: AddressSanitizer"), std::string::npos) << errors;

@@ -5,8 +5,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +15,7 @@
 #include "tests/e2e/RunFolder.h"
 #include "tests/e2e/SaverOutput.h"
 #include "tests/e2e/SaverProgram.h"
+#include "tests/e2e/ScopedVariable.h"
 #include "tests/support/CommandOutput.h"
 
 // Xlib's macros (None, Status, ...) would break GoogleTest's headers: it comes last.
@@ -27,31 +28,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kStartTimeoutMs = 60000; // a sanitizer build starts slowly
 constexpr int kEndTimeoutMs = 10000;
-
-// An environment variable for the programs the test starts (DISPLAY, XSCREENSAVER_WINDOW), put
-// back afterwards.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::string& value) : name(name) {
-        if (const char* old = std::getenv(name)) {
-            previous = old;
-        }
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedVariable() {
-        if (previous) {
-            setenv(name, previous->c_str(), 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
 
 bool pollUntil(int timeoutMs, const std::function<bool()>& done) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -104,14 +80,6 @@ bool showsATopLevelWindow(Display* x, Window except) {
         XFree(children);
     }
     return shown;
-}
-
-int lineCount(const std::string& text) {
-    int lines = 0;
-    for (char c : text) {
-        lines += c == '\n' ? 1 : 0;
-    }
-    return lines;
 }
 
 // A mode, and what shows that it is running: drawing in the host window, drawing on the root
