@@ -132,8 +132,8 @@ TEST(UnusableDisplayTest, WhatIsWrongWithTheDisplayIsOneLineOfOurOwn) {
         {nullptr, {"/c"}, "no display to show this mode (DISPLAY is not set)"},
         {screenFive.c_str(),
          {"/s"},
-         "display '" + screenFive + "' names screen 5, which the X server of '" +
-             server.display() + "' does not have (its one screen is " + server.display() + ".0)"},
+         "display '" + screenFive + "' names screen 5, which the X server of '" + server.display() +
+             "' does not have (its one screen is " + server.display() + ".0)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.display != nullptr ? c.display : "no DISPLAY") + ", " +
