@@ -6,10 +6,30 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
+// The one way numbers are written on the command line: decimal digits, in a number with a
+// fraction with at most one point among them. No sign, exponent, 0x or space, so that "+5",
+// "1e2" and "0x20" are refused by every option alike.
+bool isDecimal(const char* text, bool fraction) {
+    if (text == nullptr)
+        return false;
+    int digits = 0;
+    int points = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (std::isdigit(static_cast<unsigned char>(*p)))
+            ++digits;
+        else if (*p == '.' && fraction && points == 0)
+            ++points;
+        else
+            return false;
+    }
+    return digits > 0;
+}
+
 bool parseCount(const char* text, int& value) {
-    if (text == nullptr || !std::isdigit(static_cast<unsigned char>(text[0])))
+    if (!isDecimal(text, false))
         return false;
     errno = 0;
     char* end = nullptr;
@@ -46,9 +66,9 @@ std::string lower(const char* text) {
     return result;
 }
 
-// A number in its own text, nothing before or after it, and finite.
-bool parseNumber(const char* text, double& value) {
-    if (text == nullptr || *text == '\0' || std::isspace(static_cast<unsigned char>(text[0])))
+// A number written as isDecimal says, and finite.
+bool parseNumber(const char* text, bool whole, double& value) {
+    if (!isDecimal(text, !whole))
         return false;
     errno = 0;
     char* end = nullptr;
@@ -82,6 +102,11 @@ public:
             return line;
         if (!recordOption.empty() && line.mode != SaverMode::Record)
             return fail(recordOption + " needs --record DIR");
+        if (line.mode == SaverMode::Record && line.every > line.frames)
+            return fail("--every " + std::to_string(line.every) +
+                        (everyGiven ? "" : " (the default)") + " is more than --frames " +
+                        std::to_string(line.frames) + (framesGiven ? "" : " (the default)") +
+                        ": no frame would be written");
         if (help || version) {
             line.mode = help ? SaverMode::Help : SaverMode::Version;
             return line;
@@ -91,9 +116,12 @@ public:
             line.rootWindow = false;
             return line;
         }
+        // xscreensaver names the window to draw in through the environment, and starts its
+        // programs with --root (in its own window and in its settings program's preview). Only
+        // --root reads it, as in xscreensaver's own programs: no argument is the dialog here
+        // as on Windows.
         bool fromHost = xscreensaverWindow != nullptr && *xscreensaverWindow != '\0';
-        if (fromHost && (!modeSeen || line.rootWindow)) {
-            // xscreensaver names the window to draw in through the environment.
+        if (fromHost && line.rootWindow) {
             if (!parseWindowHandle(xscreensaverWindow, line.window))
                 return fail(std::string("bad window id in XSCREENSAVER_WINDOW: '") +
                             xscreensaverWindow + "'");
@@ -160,8 +188,8 @@ private:
             if (text == nullptr)
                 return true;
             double value = 0.0;
-            bool ok = parseNumber(text, value) && value >= option.low && value <= option.high &&
-                      (!option.wholeNumber || std::floor(value) == value);
+            bool ok = parseNumber(text, option.wholeNumber, value) && value >= option.low &&
+                      value <= option.high;
             if (!ok) {
                 fail(std::string(arg) + " takes " + range(option) + ", not '" + text + "'");
                 return true;
@@ -206,6 +234,7 @@ private:
             recordOption = "--" + name;
             const char* value = next(arg);
             int& target = name == "frames" ? line.frames : line.every;
+            (name == "frames" ? framesGiven : everyGiven) = true;
             if (value != nullptr && !parseCount(value, target))
                 fail(recordOption + " needs a whole number of at least 1, not '" + value + "'");
         } else if (name == "size") {
@@ -275,6 +304,8 @@ private:
     bool help = false;
     bool version = false;
     std::string recordOption;
+    bool framesGiven = false;
+    bool everyGiven = false;
 };
 } // namespace
 

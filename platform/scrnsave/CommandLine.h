@@ -12,7 +12,7 @@
 enum class SaverMode {
     Configure,      // none or /c[:handle]: the configuration dialog
     FullScreen,     // /s
-    Preview,        // /p or /l HANDLE, --window-id ID, --root, XSCREENSAVER_WINDOW
+    Preview,        // /p or /l HANDLE, --window-id ID, --root (XSCREENSAVER_WINDOW or the root)
     PasswordChange, // /a: nothing to do here
     Window,         // --window: an ordinary resizable window
     Record,         // --record DIR: no display, frames written as PNG files
@@ -39,6 +39,7 @@ struct CommandLine {
 };
 
 // Reads the arguments after the program name. xscreensaverWindow is the value of the
-// XSCREENSAVER_WINDOW variable, or null; options is the program's table of its own options.
+// XSCREENSAVER_WINDOW variable, or null (only --root reads it); options is the program's table
+// of its own options.
 CommandLine parseCommandLine(int argc, const char* const* argv, const char* xscreensaverWindow,
                              const ScreenSaverOption* options = nullptr, int optionCount = 0);

@@ -74,6 +74,8 @@ void printHelp() {
             std::printf(", %g to %g", options[i].low, options[i].high);
         std::printf("\n");
     }
+    std::printf("Numbers are decimal digits: N, K, W and H whole (12), X with at most one point "
+                "(0.5, 12.25).\n");
     const char* text = ScreenSaverHelpText();
     if (text != nullptr && *text != '\0')
         std::printf("\n%s", text);

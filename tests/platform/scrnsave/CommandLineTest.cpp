@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 #include "platform/scrnsave/CommandLine.h"
@@ -44,20 +45,23 @@ TEST(CommandLineTest, ModesInEitherCaseWithSlashOrDash) {
     EXPECT_EQ(parse({"/c:0x1f"}).parent, 0x1fu);
 }
 
-TEST(CommandLineTest, XscreensaverWindowComesFromTheEnvironment) {
-    CommandLine plain = parse({}, "0x1e00005");
-    EXPECT_EQ(plain.mode, SaverMode::Preview);
-    EXPECT_EQ(plain.window, 0x1e00005u);
+// xscreensaver starts its programs with --root and names its window in the variable; without
+// --root the variable is not read, so no argument is the dialog as on Windows.
+TEST(CommandLineTest, XscreensaverWindowIsReadByRootAlone) {
     CommandLine root = parse({"-root"}, "4242");
     EXPECT_EQ(root.mode, SaverMode::Preview);
     EXPECT_FALSE(root.rootWindow);
     EXPECT_EQ(root.window, 4242u);
     CommandLine bare = parse({"-root"});
     EXPECT_TRUE(bare.rootWindow);
-    // An explicit mode wins over the variable.
+    EXPECT_NE(parse({"--root"}, "window").error, "");
+    for (const char* variable : {"0x1e00005", "window", ""}) {
+        CommandLine plain = parse({}, variable);
+        EXPECT_EQ(plain.error, "") << variable;
+        EXPECT_EQ(plain.mode, SaverMode::Configure) << variable;
+        EXPECT_EQ(plain.window, 0u) << variable;
+    }
     EXPECT_EQ(parse({"/s"}, "4242").mode, SaverMode::FullScreen);
-    EXPECT_NE(parse({}, "window").error, "");
-    EXPECT_EQ(parse({}, "").mode, SaverMode::Configure);
 }
 
 TEST(CommandLineTest, RecordTakesItsBoundsAndHasDefaults) {
@@ -74,6 +78,33 @@ TEST(CommandLineTest, RecordTakesItsBoundsAndHasDefaults) {
     EXPECT_EQ(line.every, 2);
     EXPECT_EQ(line.width, 64);
     EXPECT_EQ(line.height, 48);
+}
+
+// A recording whose every Kth frame lies past its last writes nothing: refused, naming the
+// values and which of them is the default.
+TEST(CommandLineTest, RecordingThatWouldWriteNoFrameIsRefused) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* says; // empty: accepted
+    };
+    const Case cases[] = {
+        {{"--frames", "5", "--every", "10"},
+         "--every 10 is more than --frames 5: no frame would be written"},
+        {{"--frames", "5"}, "--every 10 (the default) is more than --frames 5: no frame"},
+        {{"--every", "301"}, "--every 301 is more than --frames 300 (the default): no frame"},
+        {{"--frames", "10", "--every", "10"}, ""},
+        {{"--frames", "1", "--every", "1"}, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> args = {"--record", "d"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        CommandLine line = parse(args);
+        if (*c.says == '\0') {
+            EXPECT_EQ(line.error, "");
+        } else {
+            EXPECT_EQ(line.error.find(c.says), 0u) << c.says << " / " << line.error;
+        }
+    }
 }
 
 TEST(CommandLineTest, BadArgumentsAndHandlesAreErrors) {
@@ -204,6 +235,7 @@ TEST(CommandLineTest, ProgramOptionsTakeValuesInTheirRange) {
         {{"--zoom", ""}, "--zoom takes a number"},
         {{"--zoom", " 1"}, "--zoom takes a number"},
         {{"--zoom", "1x"}, "--zoom takes a number"},
+        {{"--zoom", "1.2.3"}, "--zoom takes a number"},
         {{"--speed"}, "--speed needs a value"},
         {{"--mirror", "1"}, "unknown argument '1'"},
         {{"--mirrors"}, "unknown argument '--mirrors'"},
@@ -211,6 +243,48 @@ TEST(CommandLineTest, ProgramOptionsTakeValuesInTheirRange) {
     for (const Bad& b : bad) {
         CommandLine failed = parseOptions(b.args);
         EXPECT_EQ(failed.error.find(b.says), 0u) << b.says << " / " << failed.error;
+    }
+}
+// Every number on the command line is written one way: decimal digits, and for a number with a
+// fraction at most one point among them. The other forms strtod or strtol would take are refused
+// by every option alike.
+TEST(CommandLineTest, EveryNumberOptionReadsTheSameDigits) {
+    struct Option {
+        std::vector<std::string> before; // the arguments before the value
+        std::string after;               // what follows the value in its own argument
+        bool fraction;
+    };
+    const Option optionsToTry[] = {
+        {{"--speed"}, "", false},
+        {{"--zoom"}, "", true},
+        {{"--record", "d", "--every", "1", "--frames"}, "", false},
+        {{"--record", "d", "--every"}, "", false},
+        {{"--record", "d", "--size"}, "x10", false},
+    };
+    struct Value {
+        const char* text;
+        bool whole;    // taken by a whole-number option
+        bool fraction; // taken by an option with a fraction
+    };
+    const Value values[] = {
+        {"5", true, true},      {"07", true, true},      {"5.0", false, true},
+        {"5.", false, true},    {".5", false, true},     {"12.25", false, true},
+        {"0x20", false, false}, {"1e2", false, false},   {"+5", false, false},
+        {"-5", false, false},   {" 5", false, false},    {"5 ", false, false},
+        {"", false, false},     {"1.2.3", false, false}, {"0x1p2", false, false},
+    };
+    for (const Option& option : optionsToTry) {
+        for (const Value& value : values) {
+            std::vector<std::string> args = option.before;
+            args.push_back(value.text + option.after);
+            std::vector<const char*> pointers;
+            for (const std::string& a : args)
+                pointers.push_back(a.c_str());
+            const bool taken = option.fraction ? value.fraction : value.whole;
+            CommandLine line = parseOptions(pointers);
+            EXPECT_EQ(line.error.empty(), taken)
+                << option.before.back() << " '" << args.back() << "': " << line.error;
+        }
     }
 }
 } // namespace
