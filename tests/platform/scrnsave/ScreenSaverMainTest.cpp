@@ -401,7 +401,7 @@ TEST_F(RecordTest, UnwritableDirectoryIsAnErrorWithExitOne) {
     std::string file = (dir / "plain-file").string();
     std::ofstream(file) << "x";
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(run({"--record", file.c_str(), "--frames", "2"}), 1);
+    EXPECT_EQ(run({"--record", file.c_str(), "--frames", "2", "--every", "1"}), 1);
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("plain-file"), std::string::npos);
     EXPECT_TRUE(testSaverLog.empty());
