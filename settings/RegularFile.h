@@ -12,9 +12,11 @@ enum class FileLookup {
     Refused,    // a regular file that could not be opened (permissions, too many files, ...)
 };
 
-// Opens the file for reading as text; null unless `lookup` is Opened.
+// Opens the file for reading as text; null unless `lookup` is Opened. A symbolic link is
+// followed: the file it names is read. A save that writes into the file itself is waited for.
 std::FILE* openRegularForReading(const char* path, FileLookup& lookup);
 
 // Opens the file for writing as text, created (as fopen creates, under the umask) or emptied;
-// null when the name is something other than a regular file or the file cannot be opened.
+// null when the name is something other than a regular file (a symbolic link included, which
+// is never followed) or the file cannot be opened.
 std::FILE* openRegularForWriting(const char* path);

@@ -4,7 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "settings/posix/FileLock.h"
+
 namespace {
+
+// How long a reader waits for a save that writes into the file itself (it takes a moment). A
+// lock held for longer is not a save's: the file is read all the same.
+constexpr int kLockWaitMs = 1000;
 
 // Opening without O_NONBLOCK waits on a FIFO for its other end; with it, the open returns at
 // once and the file's kind can be checked on the open descriptor, so that nothing swapped in
@@ -33,6 +39,12 @@ bool namesSomethingElse(const char* path) {
     return stat(path, &info) == 0 && !S_ISREG(info.st_mode);
 }
 
+// A symbolic link counts as something else too: the file it names is not ours to empty.
+bool namesSomethingElseOrALink(const char* path) {
+    struct stat info {};
+    return lstat(path, &info) == 0 && !S_ISREG(info.st_mode);
+}
+
 } // namespace
 
 std::FILE* openRegularForReading(const char* path, FileLookup& lookup) {
@@ -53,16 +65,21 @@ std::FILE* openRegularForReading(const char* path, FileLookup& lookup) {
         return nullptr;
     }
     std::FILE* stream = streamOnRegular(fd, "r");
+    if (stream != nullptr) {
+        (void)lockFile(fileno(stream), false, kLockWaitMs);
+    }
     lookup = stream != nullptr ? FileLookup::Opened : FileLookup::NotRegular;
     return stream;
 }
 
 std::FILE* openRegularForWriting(const char* path) {
-    if (namesSomethingElse(path)) {
+    if (namesSomethingElseOrALink(path)) {
         return nullptr;
     }
-    // Not truncated at the open: only once it is known to be a regular file.
-    const int fd = open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    // Not truncated at the open: only once it is known to be a regular file. A link swapped in
+    // meanwhile makes the open fail rather than be followed.
+    const int fd =
+        open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd == -1) {
         return nullptr;
     }
