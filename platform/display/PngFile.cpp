@@ -1,10 +1,15 @@
 #include "platform/display/PngFile.h"
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <fcntl.h>
 #include <png.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
+
+#include "platform/display/UnfinishedFileCleanup.h"
 
 namespace {
 // A failed write is reported once, by the caller, with the file's name: libpng's own message
@@ -45,6 +50,22 @@ bool writeRows(std::FILE* file, const FrameView& frame, png_bytep row) {
     png_destroy_write_struct(&png, &info);
     return true;
 }
+// A file of this name left from before (a recording killed halfway) is removed, and a link by
+// that name with it, never followed: the partial file is always made afresh, by this writer.
+std::FILE* createAfresh(const char* path) {
+    if (unlink(path) != 0 && errno != ENOENT) {
+        return nullptr;
+    }
+    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd == -1) {
+        return nullptr;
+    }
+    std::FILE* file = fdopen(fd, "wb");
+    if (file == nullptr) {
+        close(fd);
+    }
+    return file;
+}
 } // namespace
 
 bool writePngFile(const char* path, const FrameView& frame) {
@@ -54,9 +75,15 @@ bool writePngFile(const char* path, const FrameView& frame) {
     // Written under a name of its own and renamed once whole, so that a file by the frame's
     // name is always a complete picture, whatever stops the writing.
     const std::string partial = std::string(path) + ".partial";
-    std::FILE* file = std::fopen(partial.c_str(), "wb");
-    if (file == nullptr)
+    // Named for removal before it exists, so that no moment is left in which an ending signal
+    // could leave it behind.
+    if (!UnfinishedFileCleanup::begin(partial.c_str()))
         return false;
+    std::FILE* file = createAfresh(partial.c_str());
+    if (file == nullptr) {
+        UnfinishedFileCleanup::end();
+        return false;
+    }
     std::vector<png_byte> row(static_cast<std::size_t>(frame.width) * 3);
     bool written = writeRows(file, frame, row.data());
     if (std::fclose(file) != 0)
@@ -65,5 +92,6 @@ bool writePngFile(const char* path, const FrameView& frame) {
         written = false;
     if (!written)
         std::remove(partial.c_str());
+    UnfinishedFileCleanup::end();
     return written;
 }

@@ -16,6 +16,7 @@
 
 #include "platform/display/DisplayChoice.h"
 #include "platform/display/HeadlessDisplay.h"
+#include "platform/display/UnfinishedFileCleanup.h"
 #include "platform/frame/WindowPresenter.h"
 #include "platform/scrnsave/CommandLine.h"
 #include "platform/scrnsave/FastForwardClock.h"
@@ -249,9 +250,13 @@ int runRecording(const CommandLine& line) {
     setTickClock(&clock);
     recordingWatch = RecordingWatch{&recorder, -1, false};
     UINT_PTR watch = SetTimer(nullptr, 0, recordingPatienceMs, watchRecording);
+    // SIGTERM is the normal way to stop a program: a recording stopped so leaves no partial
+    // frame.
+    UnfinishedFileCleanup::install();
     int exitCode =
         runSaver(SaverMode::Record, WindowPlacement{PlacementKind::FullScreen, 0, line.width,
                                                     line.height, "Orbitalis"});
+    UnfinishedFileCleanup::uninstall();
     KillTimer(nullptr, watch);
     setTickClock(nullptr);
     setDisplayBackend(nullptr);
