@@ -4,15 +4,18 @@
 #include "platform/scrnsave/ScreenSaverMain.h"
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/display/DisplayChoice.h"
 #include "platform/display/HeadlessDisplay.h"
@@ -55,7 +58,8 @@ const char* usage =
     "  --fps                show the frame rate and the last tick's milliseconds in a corner\n"
     "  --display NAME       show windows through this display backend (%s); without it,\n"
     "                       the first of them that finds a screen\n"
-    "  --folder DIR         keep the saver's files in DIR, made if missing ('~/' is your home);\n"
+    "  --folder DIR         keep the saver's files in DIR, made if missing ('~/' is your home,\n"
+    "                       '~user/' that user's);\n"
     "                       without it they are in the current directory\n"
     "  --version            the version\n"
     "  --help               this text\n";
@@ -183,25 +187,76 @@ std::string absolutePath(const std::string& path) {
     return error ? path : absolute.string();
 }
 
-// Makes the folder (and its parents) when missing, and runs in it from now on. '~' or '~/' at
-// the start stands for the home folder, as no shell expands it in a desktop entry or a quoted
-// argument.
-bool enterFolder(const std::string& folder, std::string& why) {
-    std::string path = folder;
-    if (path == "~" || path.rfind("~/", 0) == 0) {
-        const char* home = std::getenv("HOME");
-        if (home == nullptr || *home == '\0') {
+// The home folder of `user` from the user database; empty when there is no such user.
+std::string homeOf(const std::string& user) {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwnam_r(user.c_str(), &entry, buffer.data(), buffer.size(), &found) != 0 ||
+        found == nullptr || found->pw_dir == nullptr)
+        return "";
+    return found->pw_dir;
+}
+
+// The folder with a leading '~' or '~user' read as a shell reads it: the home folder, or that
+// user's. No shell expands it in a desktop entry or a quoted argument.
+bool expandHome(const std::string& folder, std::string& path, std::string& why) {
+    path = folder;
+    if (path.empty() || path[0] != '~')
+        return true;
+    const std::size_t slash = path.find('/');
+    const std::string user = path.substr(1, slash == std::string::npos ? slash : slash - 1);
+    std::string home;
+    if (user.empty()) {
+        const char* variable = std::getenv("HOME");
+        if (variable == nullptr || *variable == '\0') {
             why = "'" + folder + "' (HOME is not set)";
             return false;
         }
-        path = std::string(home) + path.substr(1);
+        home = variable;
+    } else {
+        home = homeOf(user);
+        if (home.empty()) {
+            why = "'" + folder + "' (there is no user named '" + user + "')";
+            return false;
+        }
     }
+    path = home + (slash == std::string::npos ? "" : path.substr(slash));
+    return true;
+}
+
+// Why a folder could not be made, when a part of its path is a symbolic link to nothing: the
+// system's own word for that is "File exists".
+std::string danglingLinkIn(const std::string& path) {
+    std::string part;
+    for (std::size_t end = 0; end != std::string::npos;) {
+        end = path.find('/', end + 1);
+        part = path.substr(0, end);
+        struct stat link {};
+        struct stat target {};
+        if (lstat(part.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
+            stat(part.c_str(), &target) != 0 && errno == ENOENT) {
+            std::string leadsTo(PATH_MAX, '\0');
+            const ssize_t length = readlink(part.c_str(), leadsTo.data(), leadsTo.size());
+            leadsTo.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+            return "'" + part + "' is a link to '" + leadsTo + "', which does not exist";
+        }
+    }
+    return "";
+}
+
+// Makes the folder (and its parents) when missing, and runs in it from now on.
+bool enterFolder(const std::string& folder, std::string& why) {
+    std::string path;
+    if (!expandHome(folder, path, why))
+        return false;
     std::error_code error;
     std::filesystem::create_directories(path, error);
     if (!error && chdir(path.c_str()) != 0)
         error = std::error_code(errno, std::generic_category());
     if (error) {
-        why = "'" + path + "' (" + error.message() + ")";
+        const std::string dangling = danglingLinkIn(path);
+        why = "'" + path + "' (" + (dangling.empty() ? error.message() : dangling) + ")";
         return false;
     }
     return true;

@@ -27,7 +27,8 @@ void split(const std::string& target, std::string& folder, std::string& prefix) 
 
 bool isStagingName(const char* name, const std::string& prefix) {
     const std::string text(name);
-    if (text.size() != prefix.size() + kRandomLength || text.compare(0, prefix.size(), prefix) != 0) {
+    if (text.size() != prefix.size() + kRandomLength ||
+        text.compare(0, prefix.size(), prefix) != 0) {
         return false;
     }
     for (std::size_t i = prefix.size(); i < text.size(); ++i) {

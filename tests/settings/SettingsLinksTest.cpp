@@ -53,8 +53,8 @@ TEST(SettingsLinksTest, SavesGoThroughLinksToFilesWhileTheTraceFileNeverFollowsO
         bool readsNewValues;
     } cases[] = {
         {"settings.txt links to a file in another folder",
-         [] { fs::create_symlink("elsewhere/real.txt", "settings.txt"); }, saveThroughTheDialogsCall,
-         kNew, true},
+         [] { fs::create_symlink("elsewhere/real.txt", "settings.txt"); },
+         saveThroughTheDialogsCall, kNew, true},
         {"settings.txt links through a second link",
          [] {
              fs::create_symlink("real.txt", "elsewhere/second");
@@ -90,7 +90,8 @@ TEST(SettingsLinksTest, SavesGoThroughLinksToFilesWhileTheTraceFileNeverFollowsO
         fs::create_directory("elsewhere");
         ScopedWorkingDirectory::writeFile("elsewhere/real.txt", kOld);
         c.make();
-        const std::string linkName = fs::is_symlink("settings.txt") ? "settings.txt" : "c:\\output.txt";
+        const std::string linkName =
+            fs::is_symlink("settings.txt") ? "settings.txt" : "c:\\output.txt";
         const std::string before = entriesOf(".") + "| " + entriesOf("elsewhere");
 
         c.act();

@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/display/HeadlessDisplay.h"
@@ -196,6 +198,46 @@ TEST_F(ScreenSaverMainTest, FolderThatCannotBeUsedEndsWithExitOneBeforeAnything)
     }
     EXPECT_EQ(std::filesystem::current_path(), scratch.path());
     EXPECT_EQ(testSaverLog, (std::vector<std::string>{"OPTION speed 3", "OPTION speed 3"}));
+}
+
+// Two ways a folder goes wrong whose plain system message would mislead: a link to nothing ("File
+// exists") and '~user' that names no user. Each ends with one line that says what is wrong.
+TEST_F(ScreenSaverMainTest, AFolderThatCannotBeUsedIsExplainedInOneLine) {
+    ScopedWorkingDirectory scratch;
+    std::filesystem::create_symlink("nowhere", "dangling");
+    struct Case {
+        const char* folder;
+        const char* says;
+    } cases[] = {
+        {"dangling", "'dangling' is a link to 'nowhere', which does not exist"},
+        {"dangling/below", "'dangling' is a link to 'nowhere', which does not exist"},
+        {"~no-such-user-here/x", "there is no user named 'no-such-user-here'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(run({"--folder", c.folder, "/s"}), 1);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+    EXPECT_FALSE(std::filesystem::exists("nowhere"));
+    EXPECT_FALSE(std::filesystem::exists("~no-such-user-here"));
+    EXPECT_EQ(std::filesystem::current_path(), scratch.path());
+}
+
+// '~user' at the start is that user's home, as a shell reads it.
+TEST_F(ScreenSaverMainTest, AFolderStartingWithAUsersNameIsInThatUsersHome) {
+    ScopedWorkingDirectory scratch;
+    const passwd* self = getpwuid(geteuid());
+    ASSERT_NE(self, nullptr);
+    const std::string home = self->pw_dir;
+    if (!std::filesystem::is_directory(home))
+        GTEST_SKIP() << "the user's home " << home << " does not exist";
+    const std::string folder = std::string("~") + self->pw_name;
+    EXPECT_EQ(run({"--folder", folder.c_str(), "/s"}), 0);
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(home));
+    EXPECT_FALSE(std::filesystem::exists(scratch.path() / folder));
 }
 
 // Keeps a copy of one presented frame.
