@@ -25,14 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::set<std::string> folderEntries() {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(".")) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
-
 const Settings kWritten = settingsRecord(100, 2000, 1.5f, 19.5f, 1000, 999, 1);
 
 class HostileSettingsFile : public ::testing::Test {
@@ -77,7 +69,8 @@ TEST_F(HostileSettingsFile, ANameThatIsNoRegularFileIsAbsentToReadAndLeftAloneBy
                   }),
                   0);
         EXPECT_TRUE(c.stillThere());
-        EXPECT_EQ(folderEntries(), std::set<std::string>{"settings.txt"}) << "a file was left";
+        EXPECT_EQ(ScopedWorkingDirectory::entries(), std::set<std::string>{"settings.txt"})
+            << "a file was left";
         fs::remove_all("settings.txt");
     }
 }
@@ -138,7 +131,8 @@ TEST_F(HostileSettingsFile, OkKeepsOwnerGroupAndModeAndSavesWhereOnlyTheFileIsWr
         EXPECT_EQ(after.uid, c.file.uid);
         EXPECT_EQ(after.gid, c.file.gid);
         EXPECT_EQ(after.mode, c.file.mode);
-        EXPECT_EQ(folderEntries(), std::set<std::string>{"settings.txt"}) << "a file was left";
+        EXPECT_EQ(ScopedWorkingDirectory::entries(), std::set<std::string>{"settings.txt"})
+            << "a file was left";
         fs::permissions(directory.path(), fs::perms(0755));
         fs::remove("settings.txt");
     }
@@ -169,7 +163,7 @@ TEST_F(HostileSettingsFile, WhenTheNewTextCannotBeWrittenTheOldFileStaysExactlyA
         ScopedWorkingDirectory::writeFile("settings.txt", old);
         const std::set<std::string> before = [&] {
             c.prepare();
-            return folderEntries();
+            return ScopedWorkingDirectory::entries();
         }();
         const int result = inChild(
             [] {
@@ -180,7 +174,7 @@ TEST_F(HostileSettingsFile, WhenTheNewTextCannotBeWrittenTheOldFileStaysExactlyA
         ASSERT_NE(result, kNoUserChange) << "could not drop root's rights";
         EXPECT_EQ(result, 0);
         EXPECT_EQ(ScopedWorkingDirectory::readFile("settings.txt"), old);
-        EXPECT_EQ(folderEntries(), before) << "a staging file was left behind";
+        EXPECT_EQ(ScopedWorkingDirectory::entries(), before) << "a staging file was left behind";
         fs::permissions(directory.path(), fs::perms(0755));
         fs::remove_all("settings.txt");
         fs::remove_all("settings.txt.new");
@@ -287,7 +281,7 @@ TEST_F(HostileSettingsFile, TwoWritersAtOnceNeverTearTheFileForAReader) {
         EXPECT_EQ(torn, 0) << "of " << reads << " reads, e.g. \"" << example << "\"";
         const std::string last = ScopedWorkingDirectory::readFile("settings.txt");
         EXPECT_TRUE(last == firstText || last == secondText) << last;
-        EXPECT_EQ(folderEntries(), std::set<std::string>{"settings.txt"});
+        EXPECT_EQ(ScopedWorkingDirectory::entries(), std::set<std::string>{"settings.txt"});
         EXPECT_EQ(ownerOf("settings.txt").uid, c.writer == 0 ? 0u : kOtherUser);
     }
 }

@@ -24,14 +24,6 @@ namespace fs = std::filesystem;
 const std::string kOld = "5 500 2 4 50 5 1";
 const std::string kNew = "100 2000 1.5 19.5 1000 999 1";
 
-std::string entriesOf(const fs::path& folder) {
-    std::string names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names += entry.path().filename().string() + " ";
-    }
-    return names;
-}
-
 void saveThroughTheDialogsCall() {
     writeSettings(settingsRecord(100, 2000, 1.5f, 19.5f, 1000, 999, 1));
 }
@@ -92,7 +84,8 @@ TEST(SettingsLinksTest, SavesGoThroughLinksToFilesWhileTheTraceFileNeverFollowsO
         c.make();
         const std::string linkName =
             fs::is_symlink("settings.txt") ? "settings.txt" : "c:\\output.txt";
-        const std::string before = entriesOf(".") + "| " + entriesOf("elsewhere");
+        const auto here = ScopedWorkingDirectory::entries();
+        const auto elsewhere = ScopedWorkingDirectory::entries("elsewhere");
 
         c.act();
 
@@ -102,7 +95,8 @@ TEST(SettingsLinksTest, SavesGoThroughLinksToFilesWhileTheTraceFileNeverFollowsO
         } else {
             EXPECT_EQ(ScopedWorkingDirectory::readFile("elsewhere/real.txt"), c.target);
         }
-        EXPECT_EQ(entriesOf(".") + "| " + entriesOf("elsewhere"), before) << "a file was left";
+        EXPECT_EQ(ScopedWorkingDirectory::entries(), here) << "a file was left";
+        EXPECT_EQ(ScopedWorkingDirectory::entries("elsewhere"), elsewhere) << "a file was left";
         Settings read = settingsRecord(-7, -7, -7.5f, -7.5f, -7, -7, -7);
         const bool found = readSettings(read);
         EXPECT_EQ(found && read.planetCount == 100, c.readsNewValues);

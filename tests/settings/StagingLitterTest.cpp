@@ -2,7 +2,6 @@
 // behind. The next save clears such files, but never one that a save in progress still holds.
 
 #include <csignal>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -16,16 +15,6 @@
 #include "tests/support/SettingsRecord.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-std::set<std::string> folderEntries() {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(".")) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
 
 // A save in a process of its own that stages its text, then stops before the rename until it
 // is killed. Its staging file's name.
@@ -74,14 +63,16 @@ TEST(StagingLitterTest, ASaveClearsTheStagingFilesOfKilledSavesButNotOfOnesInPro
     ASSERT_FALSE(killed.staged.empty());
     ASSERT_FALSE(inProgress.staged.empty());
     kill(killed);
-    ASSERT_EQ(folderEntries(), (std::set<std::string>{killed.staged, inProgress.staged}));
+    ASSERT_EQ(ScopedWorkingDirectory::entries(),
+              (std::set<std::string>{killed.staged, inProgress.staged}));
 
     writeSettings(settingsRecord(10, 1000, 1.0f, 20.0f, 100, 1, 0));
-    EXPECT_EQ(folderEntries(), (std::set<std::string>{"settings.txt", inProgress.staged}));
+    EXPECT_EQ(ScopedWorkingDirectory::entries(),
+              (std::set<std::string>{"settings.txt", inProgress.staged}));
 
     kill(inProgress);
     writeSettings(settingsRecord(10, 1000, 1.0f, 20.0f, 100, 1, 0));
-    EXPECT_EQ(folderEntries(), std::set<std::string>{"settings.txt"});
+    EXPECT_EQ(ScopedWorkingDirectory::entries(), std::set<std::string>{"settings.txt"});
     EXPECT_EQ(ScopedWorkingDirectory::readFile("settings.txt"), "10 1000 1 20 100 1 0");
 }
 

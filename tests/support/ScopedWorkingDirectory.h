@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 class ScopedWorkingDirectory {
@@ -35,6 +36,14 @@ public:
     static void writeFile(const std::string& name, const std::string& contents) {
         std::ofstream file(name, std::ios::binary | std::ios::trunc);
         file << contents;
+    }
+    // The names in a folder, the current one by default.
+    static std::set<std::string> entries(const std::filesystem::path& folder = ".") {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
     }
     static std::string readFile(const std::string& name) {
         std::ifstream file(name, std::ios::binary);
