@@ -50,9 +50,11 @@ void removeFolder() {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // A folder of this process's own, in memory where there is one: every input is a file.
-    folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    folder += "/orbitalis-fuzz-XXXXXX";
+    // A folder of this process's own inside the build folder: every input is a file, and what
+    // the fuzzer writes stays with the build.
+    std::error_code ignored;
+    std::filesystem::create_directories(ORBITALIS_FUZZ_WORK_FOLDER, ignored);
+    folder = ORBITALIS_FUZZ_WORK_FOLDER "/settings-XXXXXX";
     if (mkdtemp(folder.data()) == nullptr || chdir(folder.c_str()) != 0) {
         std::abort();
     }

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test (window tests on a private X server).
-# Usage: scripts/test.sh [preset]    (default: "default"; "sanitize" runs under ASan and UBSan;
-#                                     "tsan" runs the device and display tests under ThreadSanitizer)
+# Usage: scripts/test.sh [preset [ctest options...]]
+#   preset: "default"; "sanitize" runs under ASan and UBSan; "tsan" runs the device and display
+#   tests under ThreadSanitizer. The ctest options pick tests, e.g. -L platform_d3d9_test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-default}"
+shift || true
 
 bash scripts/install-deps.sh --tests
 if [ "$preset" = sanitize ]; then
@@ -19,7 +21,7 @@ fi
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)"
 
-run_ctest=(ctest --preset "$preset" -j "$(nproc)")
+run_ctest=(ctest --preset "$preset" -j "$(nproc)" "$@")
 if command -v xvfb-run >/dev/null; then
   # -noreset: an X server resets when its last client leaves and, while it resets, refuses new
   # connections without a word. Between two window tests on a loaded machine a program's first

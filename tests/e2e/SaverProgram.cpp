@@ -20,7 +20,8 @@ std::string readWhole(const std::string& path) {
 } // namespace
 
 SaverProgram::SaverProgram(const std::string& dir, const std::vector<std::string>& args,
-                           bool withDisplay, const std::string& programPath)
+                           bool withDisplay, const std::string& programPath,
+                           const std::vector<std::string>& environment)
     : directory(dir) {
     pid = fork();
     if (pid != 0) {
@@ -41,6 +42,10 @@ SaverProgram::SaverProgram(const std::string& dir, const std::vector<std::string
     if (!withDisplay) {
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
+    }
+    for (const std::string& entry : environment) {
+        const std::size_t eq = entry.find('=');
+        setenv(entry.substr(0, eq).c_str(), entry.substr(eq + 1).c_str(), 1);
     }
     std::string program = programPath;
     std::vector<char*> argv;

@@ -8,9 +8,11 @@
 
 class SaverProgram {
 public:
-    // withDisplay false removes DISPLAY and WAYLAND_DISPLAY from the child's environment.
+    // withDisplay false removes DISPLAY and WAYLAND_DISPLAY from the child's environment;
+    // `environment` ("NAME=VALUE" each) is set in it on top.
     SaverProgram(const std::string& directory, const std::vector<std::string>& args,
-                 bool withDisplay, const std::string& program = ORBITALIS_PATH);
+                 bool withDisplay, const std::string& program = ORBITALIS_PATH,
+                 const std::vector<std::string>& environment = {});
     ~SaverProgram();
     SaverProgram(const SaverProgram&) = delete;
     SaverProgram& operator=(const SaverProgram&) = delete;

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "platform/d3d9/backend/LightingReference.h"
+#include "platform/d3d9/backend/ProcessorFeatures.h"
+#include "platform/d3d9/backend/VertexLanes.h"
 
 namespace d3d9sw {
 namespace {
@@ -60,124 +62,111 @@ pointLoopBody(const LightRecord& light, int count, const float* __restrict px,
     }
 D3D9SW_POINT_LOOP(pointLoopPortable, )
 #if defined(__x86_64__)
-D3D9SW_POINT_LOOP(pointLoopAvx2, __attribute__((target("avx2,fma"))))
+D3D9SW_POINT_LOOP(pointLoopAvx2, __attribute__((target("avx2"))))
 #endif
 #undef D3D9SW_POINT_LOOP
 
-#if defined(__x86_64__)
-using Floats8 = float __attribute__((vector_size(32)));
-using Ints8 = int __attribute__((vector_size(32)));
+using lanes::Floats8;
+
+// Square roots of eight lanes, each correctly rounded as std::sqrt: the compiler makes one
+// vector instruction of it for the lanes' width on each build.
+__attribute__((always_inline)) inline Floats8 squareRoots8(Floats8 v) {
+    Floats8 roots;
+    for (int j = 0; j < 8; ++j) {
+        roots[j] = std::sqrt(v[j]);
+    }
+    return roots;
+}
 
 struct SimpleLight {
     float x, y, z, rangeSquared;
-    float colour[3]; // ambient / a1
+    float attenuation1;
+    float ambient[3];
 };
 
-// 1 / d of eight distances squared, kept away from the estimate's NaN edges first.
-__attribute__((target("avx2,fma"), always_inline)) inline Floats8
-inverseDistance(Floats8 distanceSquared) {
-    constexpr float kNearestSquared = kNearest * kNearest;
-    Floats8 bounded = distanceSquared > kNearestSquared ? distanceSquared : kNearestSquared;
-    bounded = bounded < FLT_MAX ? bounded : FLT_MAX;
-    const Floats8 estimate = __builtin_ia32_rsqrtps256(bounded);
-    return estimate * (1.5f - 0.5f * bounded * estimate * estimate);
+// What pointLoopBody adds for one light that attenuates as a1 d, on eight lanes: the same
+// operations in the same order, so the same bits (with a0 = a2 = 0 the general denominator
+// a0 + a1 d + a2 d^2 is a1 d exactly, and above the smallest denominator since a1 kNearest is).
+__attribute__((always_inline)) inline void addSimpleLight(const SimpleLight& light, Floats8 x,
+                                                          Floats8 y, Floats8 z, Floats8 sum[3]) {
+    const Floats8 tx = light.x - x, ty = light.y - y, tz = light.z - z;
+    const Floats8 distanceSquared = tx * tx + ty * ty + tz * tz;
+    Floats8 distance = squareRoots8(distanceSquared);
+    distance = distance > kNearest ? distance : Floats8{} + kNearest;
+    const Floats8 attenuation = 1.0f / (light.attenuation1 * distance);
+    // NaN distances fail the comparison: nothing for them.
+    const Floats8 share = distanceSquared <= light.rangeSquared ? attenuation : Floats8{};
+    sum[0] += share * light.ambient[0];
+    sum[1] += share * light.ambient[1];
+    sum[2] += share * light.ambient[2];
 }
 
-// Vertices in groups of eight against every light of the list, the sums kept in registers.
-// 1 / d comes from the processor's reciprocal square root refined by one Newton step (relative
-// error near 1e-7, far below an 8-bit colour step). d^2 is kept between kNearest^2 and the
-// largest float first: the estimate of 1 / sqrt(0) is infinite and of 1 / sqrt(infinity) zero,
-// and the Newton step would turn either into a NaN.
-// With fresh, the sums start at zero instead of at what the run holds.
-__attribute__((target("avx2,fma"))) void ambientOverDistanceAvx2(const SimpleLight* lights,
-                                                                 int lightCount,
-                                                                 const LightingRun& run,
-                                                                 bool fresh) {
+// Vertices in groups of eight against every light of the list, the sums kept in registers
+// instead of read and written back once per light. With fresh, the sums start at zero instead
+// of at what the run holds.
+__attribute__((always_inline)) inline void
+ambientOverDistance(const SimpleLight* lights, int lightCount, const LightingRun& run, bool fresh) {
+    using lanes::load8;
     int i = 0;
     // Sixteen vertices at a time: each light's values are loaded once for two groups of eight,
     // and the two groups' sums are independent, so neither waits on the other's additions.
     for (; i + 16 <= run.count; i += 16) {
         Floats8 x[2], y[2], z[2], sum[2][3];
         for (int g = 0; g < 2; ++g) {
-            std::memcpy(&x[g], run.px + i + 8 * g, sizeof x[g]);
-            std::memcpy(&y[g], run.py + i + 8 * g, sizeof y[g]);
-            std::memcpy(&z[g], run.pz + i + 8 * g, sizeof z[g]);
+            x[g] = load8(run.px + i + 8 * g);
+            y[g] = load8(run.py + i + 8 * g);
+            z[g] = load8(run.pz + i + 8 * g);
             for (int c = 0; c < 3; ++c) {
-                sum[g][c] = Floats8{};
-                if (!fresh) {
-                    std::memcpy(&sum[g][c], run.ambient[c] + i + 8 * g, sizeof sum[g][c]);
-                }
+                sum[g][c] = fresh ? Floats8{} : load8(run.ambient[c] + i + 8 * g);
             }
         }
         for (int l = 0; l < lightCount; ++l) {
-            const SimpleLight& light = lights[l];
-            for (int g = 0; g < 2; ++g) {
-                const Floats8 tx = light.x - x[g], ty = light.y - y[g], tz = light.z - z[g];
-                const Floats8 distanceSquared = tx * tx + ty * ty + tz * tz;
-                // NaN distances fail the comparison: nothing for them.
-                const Ints8 inRange = distanceSquared <= light.rangeSquared;
-                const Floats8 share = inRange ? inverseDistance(distanceSquared) : Floats8{};
-                sum[g][0] += share * light.colour[0];
-                sum[g][1] += share * light.colour[1];
-                sum[g][2] += share * light.colour[2];
-            }
+            addSimpleLight(lights[l], x[0], y[0], z[0], sum[0]);
+            addSimpleLight(lights[l], x[1], y[1], z[1], sum[1]);
         }
         for (int g = 0; g < 2; ++g) {
             for (int c = 0; c < 3; ++c) {
-                std::memcpy(run.ambient[c] + i + 8 * g, &sum[g][c], sizeof sum[g][c]);
+                lanes::store8(run.ambient[c] + i + 8 * g, sum[g][c]);
             }
         }
     }
-    for (; i + 8 <= run.count; i += 8) {
+    // The last few vertices eight at a time, the lanes past the run repeating its last vertex.
+    for (; i < run.count; i += 8) {
         Floats8 x, y, z, sum[3];
-        std::memcpy(&x, run.px + i, sizeof x);
-        std::memcpy(&y, run.py + i, sizeof y);
-        std::memcpy(&z, run.pz + i, sizeof z);
-        for (int c = 0; c < 3; ++c) {
-            sum[c] = Floats8{};
-            if (!fresh) {
-                std::memcpy(&sum[c], run.ambient[c] + i, sizeof sum[c]);
+        for (int j = 0; j < 8; ++j) {
+            const int at = std::min(i + j, run.count - 1);
+            x[j] = run.px[at];
+            y[j] = run.py[at];
+            z[j] = run.pz[at];
+            for (int c = 0; c < 3; ++c) {
+                sum[c][j] = fresh ? 0.0f : run.ambient[c][at];
             }
         }
         for (int l = 0; l < lightCount; ++l) {
-            const SimpleLight& light = lights[l];
-            const Floats8 tx = light.x - x, ty = light.y - y, tz = light.z - z;
-            const Floats8 distanceSquared = tx * tx + ty * ty + tz * tz;
-            const Ints8 inRange = distanceSquared <= light.rangeSquared;
-            const Floats8 share = inRange ? inverseDistance(distanceSquared) : Floats8{};
-            sum[0] += share * light.colour[0];
-            sum[1] += share * light.colour[1];
-            sum[2] += share * light.colour[2];
+            addSimpleLight(lights[l], x, y, z, sum);
         }
-        for (int c = 0; c < 3; ++c) {
-            std::memcpy(run.ambient[c] + i, &sum[c], sizeof sum[c]);
-        }
-    }
-    // The last few vertices as the reference has them.
-    for (; i < run.count; ++i) {
-        if (fresh) {
+        for (int j = 0; j < 8 && i + j < run.count; ++j) {
             for (int c = 0; c < 3; ++c) {
-                run.ambient[c][i] = 0.0f;
-            }
-        }
-        for (int l = 0; l < lightCount; ++l) {
-            const SimpleLight& light = lights[l];
-            const float tx = light.x - run.px[i], ty = light.y - run.py[i],
-                        tz = light.z - run.pz[i];
-            const float distanceSquared = tx * tx + ty * ty + tz * tz;
-            if (!(distanceSquared <= light.rangeSquared)) {
-                continue;
-            }
-            const float share = 1.0f / std::max(std::sqrt(distanceSquared), kNearest);
-            for (int c = 0; c < 3; ++c) {
-                run.ambient[c][i] += share * light.colour[c];
+                run.ambient[c][i + j] = sum[c][j];
             }
         }
     }
 }
 
+void ambientOverDistancePortable(const SimpleLight* lights, int lightCount, const LightingRun& run,
+                                 bool fresh) {
+    ambientOverDistance(lights, lightCount, run, fresh);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void ambientOverDistanceAvx2(const SimpleLight* lights,
+                                                             int lightCount, const LightingRun& run,
+                                                             bool fresh) {
+    ambientOverDistance(lights, lightCount, run, fresh);
+}
+
 bool hasAvx2() {
-    static const bool supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    static const bool supported = processorFeatures().avx2;
     return supported;
 }
 #endif
@@ -219,18 +208,19 @@ void accumulateLight(const LightRecord& light, const LightingRun& run, bool with
 
 int accumulateAmbientLights(const LightRecord* lights, std::uint32_t* indices, int count,
                             const LightingRun& run, LightingKernel kernel, bool sumsUnset) {
-    auto clearSums = [&] {
-        for (int c = 0; c < 3; ++c) {
-            std::memset(run.ambient[c], 0, sizeof(float) * std::size_t(run.count));
-        }
-    };
+    // Every kernel takes the same lights here, so that each vertex adds its lights in the same
+    // order on every kernel: the same sums to the last bit.
+    auto addBatch = [&](const SimpleLight* batch, int batched, bool fresh) {
 #if defined(__x86_64__)
-    if (kernel != LightingKernel::Avx2) {
-        if (sumsUnset) {
-            clearSums();
+        if (kernel == LightingKernel::Avx2) {
+            ambientOverDistanceAvx2(batch, batched, run, fresh);
+            return;
         }
-        return count;
-    }
+#else
+        (void)kernel;
+#endif
+        ambientOverDistancePortable(batch, batched, run, fresh);
+    };
     constexpr int kBatch = 64;
     SimpleLight batch[kBatch];
     int batched = 0;
@@ -238,44 +228,36 @@ int accumulateAmbientLights(const LightRecord* lights, std::uint32_t* indices, i
     bool fresh = sumsUnset;
     for (int k = 0; k < count; ++k) {
         const LightRecord& light = lights[indices[k]];
-        // 1 / (a1 d) for d >= kNearest; a1 must be large enough that a1 kNearest stays above
-        // the smallest denominator, or the reference would clamp where this does not.
+        // a1 must be large enough that a1 kNearest stays above the smallest denominator, or the
+        // general loop would clamp where this does not.
         const bool simple = light.attenuation0 == 0.0f && light.attenuation2 == 0.0f &&
                             light.attenuation1 * kNearest > kSmallestDenominator;
         if (!simple) {
             indices[left++] = indices[k];
             continue;
         }
-        const float scale = 1.0f / light.attenuation1;
-        batch[batched++] = {
-            light.x,
-            light.y,
-            light.z,
-            light.rangeSquared,
-            {light.ambient[0] * scale, light.ambient[1] * scale, light.ambient[2] * scale}};
+        batch[batched++] = {light.x,
+                            light.y,
+                            light.z,
+                            light.rangeSquared,
+                            light.attenuation1,
+                            {light.ambient[0], light.ambient[1], light.ambient[2]}};
         if (batched == kBatch) {
-            ambientOverDistanceAvx2(batch, batched, run, fresh);
+            addBatch(batch, batched, fresh);
             fresh = false;
             batched = 0;
         }
     }
     if (batched > 0) {
-        ambientOverDistanceAvx2(batch, batched, run, fresh);
+        addBatch(batch, batched, fresh);
         fresh = false;
     }
     if (fresh) {
-        clearSums();
+        for (int c = 0; c < 3; ++c) {
+            std::memset(run.ambient[c], 0, sizeof(float) * std::size_t(run.count));
+        }
     }
     return left;
-#else
-    (void)lights;
-    (void)indices;
-    (void)kernel;
-    if (sumsUnset) {
-        clearSums();
-    }
-    return count;
-#endif
 }
 
 bool lightReachesBox(const LightRecord& light, const float low[3], const float high[3]) {

@@ -21,7 +21,8 @@ struct LightingRun {
     float* diffuse[3];
 };
 
-// The loops are built twice: for any x86-64 (or other) processor, and with AVX2 and FMA.
+// The loops are built twice: for any x86-64 (or other) processor, and with AVX2. Both give the
+// same sums to the last bit: the same operations in the same order, never fused.
 enum class LightingKernel { Portable, Avx2 };
 
 // The fastest kernel this processor runs.
@@ -36,9 +37,9 @@ void accumulateLight(const LightRecord& light, const LightingRun& run, bool with
 
 // For a run without diffuse part: adds the lights among lights[indices[0 .. count - 1]] that
 // attenuate as a1 d (the system's) all at once, and moves the indices of the others to the
-// front of indices; returns how many are left for accumulateLight. The portable kernel leaves
-// them all to accumulateLight. With sumsUnset the run's ambient sums hold nothing yet and are
-// set, not added to (to zero when no light is added).
+// front of indices; returns how many are left for accumulateLight. Each sum is what
+// accumulateLight would make of the same lights. With sumsUnset the run's ambient sums hold nothing
+// yet and are set, not added to (to zero when no light is added).
 int accumulateAmbientLights(const LightRecord* lights, std::uint32_t* indices, int count,
                             const LightingRun& run, LightingKernel kernel, bool sumsUnset = false);
 

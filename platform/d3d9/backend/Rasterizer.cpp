@@ -11,6 +11,7 @@
 #endif
 
 #include "platform/d3d9/backend/DirtyBand.h"
+#include "platform/d3d9/backend/ProcessorFeatures.h"
 
 namespace d3d9sw {
 namespace {
@@ -515,14 +516,14 @@ bandPointsAvx2(const PointSample* points, const std::uint16_t* bands, std::size_
 #undef D3D9SW_LANES
 
 bool hasAvx2() {
-    static const bool supported = __builtin_cpu_supports("avx2");
+    static const bool supported = processorFeatures().avx2;
     return supported;
 }
 
 // The AVX2 point loop shifts with BMI2's instructions too. Every processor made with AVX2 has
 // them; one that did not would draw points with the portable loop.
 bool hasBmi2() {
-    static const bool supported = __builtin_cpu_supports("bmi2");
+    static const bool supported = processorFeatures().bmi2;
     return supported;
 }
 #endif

@@ -2,14 +2,15 @@
 // worked out by hand from the documented fixed-function formula (point light: attenuation
 // 1 / (a0 + a1 d + a2 d^2), nothing beyond the range, diffuse N . L with the normal as given,
 // ambient = material ambient x (global ambient + light ambients x attenuation), summed, then
-// clamped). Then every fast path of the vertex stage against the reference, on random inputs
-// and on the edges: a vertex on a light, at and around the range, zero and long normals,
-// positions that are NaN or infinite.
+// clamped). Then every fast path of the vertex stage against the reference, and every kernel
+// against the portable one to the last bit, on random inputs and on the edges: a vertex on a
+// light, at and around the range, zero and long normals, positions that are NaN or infinite.
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
@@ -172,11 +173,10 @@ struct TestVertex {
     float x, y, z, nx, ny, nz;
 };
 
-// Shades the vertices as one point-list draw with the given kernel and checks every colour
-// against the reference.
+// Shades the vertices as one point-list draw with each kernel and checks every colour against
+// the reference, and each kernel's colours against the portable kernel's to the last bit.
 void expectShadingMatchesReference(const std::vector<TestVertex>& vertices,
-                                   const std::vector<LightRecord>& lights, LightingKernel kernel,
-                                   const char* what) {
+                                   const std::vector<LightRecord>& lights, const char* what) {
     DrawCommand draw{};
     draw.type = D3DPT_POINTLIST;
     draw.vertices = reinterpret_cast<const std::uint8_t*>(vertices.data());
@@ -188,20 +188,31 @@ void expectShadingMatchesReference(const std::vector<TestVertex>& vertices,
     draw.state.lightCount = std::uint32_t(lights.size());
     auto scratch = std::make_unique<VertexScratch>();
     scratch->reachingLights.resize(lights.size());
+    std::vector<ShadedVertex> portable(vertices.size());
     std::vector<ShadedVertex> out(vertices.size());
-    shadeVertices(draw, lights.data(), 0, int(vertices.size()), *scratch, out.data(), kernel);
-    for (std::size_t i = 0; i < vertices.size(); ++i) {
-        const TestVertex& v = vertices[i];
-        const float position[3] = {v.x, v.y, v.z};
-        const float normal[3] = {v.nx, v.ny, v.nz};
-        float rgb[3];
-        referenceVertexColour(draw.state, lights.data(), int(lights.size()), position, normal, rgb);
-        const float got[3] = {out[i].r, out[i].g, out[i].b};
-        for (int c = 0; c < 3; ++c) {
-            ASSERT_NEAR(got[c], rgb[c], 2e-5f)
-                << what << ", kernel " << int(kernel) << ", vertex " << i << " (" << v.x << ", "
-                << v.y << ", " << v.z << " / " << v.nx << ", " << v.ny << ", " << v.nz
-                << "), channel " << c;
+    for (LightingKernel kernel : kernelsOfThisProcessor<LightingKernel>()) {
+        shadeVertices(draw, lights.data(), 0, int(vertices.size()), *scratch, out.data(), kernel);
+        if (kernel == LightingKernel::Portable) {
+            portable = out;
+        }
+        for (std::size_t i = 0; i < vertices.size(); ++i) {
+            const TestVertex& v = vertices[i];
+            const float position[3] = {v.x, v.y, v.z};
+            const float normal[3] = {v.nx, v.ny, v.nz};
+            float rgb[3];
+            referenceVertexColour(draw.state, lights.data(), int(lights.size()), position, normal,
+                                  rgb);
+            const float got[3] = {out[i].r, out[i].g, out[i].b};
+            const float first[3] = {portable[i].r, portable[i].g, portable[i].b};
+            for (int c = 0; c < 3; ++c) {
+                ASSERT_NEAR(got[c], rgb[c], 2e-5f)
+                    << what << ", kernel " << int(kernel) << ", vertex " << i << " (" << v.x << ", "
+                    << v.y << ", " << v.z << " / " << v.nx << ", " << v.ny << ", " << v.nz
+                    << "), channel " << c;
+                ASSERT_EQ(std::memcmp(&got[c], &first[c], sizeof(float)), 0)
+                    << what << ", kernel " << int(kernel) << " against the portable one, vertex "
+                    << i << ", channel " << c;
+            }
         }
     }
 }
@@ -257,10 +268,8 @@ TEST(LightingPaths, EveryKernelGivesTheReferenceColours) {
                                     normals ? direction(random) : 0.0f,
                                     normals ? direction(random) : 0.0f});
             }
-            for (LightingKernel kernel : kernelsOfThisProcessor<LightingKernel>()) {
-                expectShadingMatchesReference(vertices, lights, kernel,
-                                              normals ? "with normals" : "zero normals");
-            }
+            expectShadingMatchesReference(vertices, lights,
+                                          normals ? "with normals" : "zero normals");
         }
     }
 }
@@ -272,9 +281,7 @@ TEST(LightingPaths, VertexOnALightIsTheSameOnEveryKernel) {
         pointLight(1, 2, 3, 6.9077554f, {0.3f, 0.6f, 0}, {0.3f, 0.6f, 0})};
     for (std::size_t runLength : {1u, 8u, 13u}) {
         std::vector<TestVertex> vertices(runLength, TestVertex{1, 2, 3, 0, 0, 0});
-        for (LightingKernel kernel : kernelsOfThisProcessor<LightingKernel>()) {
-            expectShadingMatchesReference(vertices, lights, kernel, "on the light");
-        }
+        expectShadingMatchesReference(vertices, lights, "on the light");
     }
     float rgb[3];
     const float on[3] = {1, 2, 3}, none[3] = {0, 0, 0};
