@@ -5,9 +5,10 @@
 set -euo pipefail
 
 # Building (the release build includes the benchmarks) and running: a window, a full screen, a
-# preview inside another window, a recording into PNG files, the frame-rate text.
+# preview inside another window, a recording into PNG files, the frame-rate text. Python runs
+# at build time: it makes the dialog's tables and the icon from the resource script.
 build_packages=(
-  cmake g++ make pkg-config
+  cmake g++ make pkg-config python3
   libsdl2-dev libsdl2-ttf-dev libx11-dev libfontconfig-dev fontconfig fonts-dejavu-core
   libpng-dev
   libbenchmark-dev
@@ -17,7 +18,7 @@ build_packages=(
 # what building needs: the window tests' private X server and the tools that drive and look at
 # it, the real xscreensaver, the manual page's formatter.
 test_packages=(
-  clang-format python3
+  clang-format
   clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev
   libgl-dev libgl1-mesa-dri
