@@ -59,8 +59,7 @@ const char* usage =
     "  --display NAME       show windows through this display backend (%s); without it,\n"
     "                       the first of them that finds a screen\n"
     "  --folder DIR         keep the saver's files in DIR, made if missing ('~/' is your home,\n"
-    "                       '~user/' that user's);\n"
-    "                       without it they are in the current directory\n"
+    "                       '~user/' that user's); without it they are in the current directory\n"
     "  --version            the version\n"
     "  --help               this text\n";
 
