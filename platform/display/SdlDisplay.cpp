@@ -114,8 +114,11 @@ void leaveOutUnreachableWayland() {
     std::string drivers;
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
         const char* name = SDL_GetVideoDriver(i);
-        if (name != nullptr && std::strcmp(name, "wayland") != 0)
-            drivers += (drivers.empty() ? "" : ",") + std::string(name);
+        if (name != nullptr && std::strcmp(name, "wayland") != 0) {
+            // Appended piece by piece: GCC 12 at -O3 warns falsely on a temporary joined here.
+            drivers += drivers.empty() ? "" : ",";
+            drivers += name;
+        }
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 }
