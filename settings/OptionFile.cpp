@@ -24,14 +24,17 @@ std::string optionFileXml() {
                       "<screensaver name=\"orbitalis\" _label=\"Orbitalis\">\n\n"
                       // The settings program builds the command it runs from this and the options
                       // below, leaving out any argument they do not name: the folder must be here.
-                      "  <command arg=\"--root --folder ~/.config/orbitalis\"/>\n\n";
+                      // It adds no flag for a slider at its default or an unchecked box, so the
+                      // run must not take those values from settings.txt either.
+                      "  <command arg=\"--root --folder ~/.config/orbitalis --" +
+                      std::string(ignoreSettingsFileFlag) + "\"/>\n\n";
     for (const SettingRange& range : settingRanges) {
         std::string low = number(range, range.lowPosition);
         std::string high = number(range, range.highPosition);
         xml += std::string("  <number id=\"") + range.flag + "\" type=\"slider\" arg=\"--" +
                range.flag + " %\"\n          _label=\"" + range.label + "\" _low-label=\"" + low +
                "\" _high-label=\"" + high + "\"\n          low=\"" + low + "\" high=\"" + high +
-               "\" default=\"" + number(range, range.dialogDefaultPosition) + "\"/>\n\n";
+               "\" default=\"" + number(range, range.saverDefaultPosition) + "\"/>\n\n";
     }
     xml += std::string("  <boolean id=\"") + gravitationFlag +
            "\" _label=\"Planet-planet gravitation\" arg-set=\"--" + gravitationFlag + "\"/>\n";
@@ -40,8 +43,9 @@ std::string optionFileXml() {
            "A small solar system in motion: a star and random planets under Newtonian\n"
            "pull, each a spinning cube with a coloured light and a ribbon trail that\n"
            "sheds particles, seen from a camera circling the star.\n\n"
-           "Settings left at their defaults here come from settings.txt, which the\n"
-           "saver's own configuration dialog (orbitalis /c) writes.\n"
+           "What is set here is what runs: the values of settings.txt, which the\n"
+           "saver's own configuration dialog (orbitalis /c) writes, are not used.\n\n"
+           "Written by the Orbitalis developers; 2026.\n"
            "  </_description>\n"
            "</screensaver>\n";
     return xml;

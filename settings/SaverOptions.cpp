@@ -12,7 +12,8 @@ namespace {
 constexpr int kRangeCount = sizeof settingRanges / sizeof settingRanges[0];
 constexpr int kGravitationOn = kRangeCount;
 constexpr int kGravitationOff = kRangeCount + 1;
-constexpr int kOptionCount = kRangeCount + 2;
+constexpr int kIgnoreFile = kRangeCount + 2;
+constexpr int kOptionCount = kRangeCount + 3;
 
 const char* const kHelps[kRangeCount] = {
     "number of planets",
@@ -40,6 +41,13 @@ const ScreenSaverOption* optionTable() {
         table[kGravitationOn] = {
             gravitationFlag, "planets pull each other and the star", false, true, 0, 0};
         table[kGravitationOff] = {noGravitationFlag, "only the star pulls", false, true, 0, 0};
+        table[kIgnoreFile] = {
+            ignoreSettingsFileFlag,
+            "take no value from settings.txt: what no option gives is the default",
+            false,
+            true,
+            0,
+            0};
         filled = true;
     }
     return table;
@@ -56,6 +64,10 @@ void ScreenSaverSetOption(int index, double value) {
     SettingsOverride& overrides = runSettingsOverride();
     if (index == kGravitationOn || index == kGravitationOff) {
         overrides.setGravitation(index == kGravitationOn);
+        return;
+    }
+    if (index == kIgnoreFile) {
+        overrides.ignoreFile();
         return;
     }
     if (index < 0 || index >= kRangeCount) {
@@ -75,8 +87,9 @@ const char* ScreenSaverHelpText() {
            "                  gravitation (1 on, any other value off); the ranges are those of\n"
            "                  the options above, and a value outside is taken to the nearest\n"
            "                  end. The configuration dialog writes it; an option above replaces\n"
-           "                  its value for one run and is never written. Without the file the\n"
-           "                  saver uses 10 1000 1 10 100 10 0.\n"
+           "                  its value for one run and is never written. Without the file, or\n"
+           "                  with --ignore-settings-file, the saver uses 10 1000 1 10 100 10 0\n"
+           "                  for what no option gives.\n"
            "  c:\\output.txt   an empty file, made while the saver runs\n"
            "Exit status: 0 on a normal end, 1 when the mode cannot run here (no display, a folder\n"
            "that cannot be used), 2 for a bad command line.\n";

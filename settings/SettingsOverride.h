@@ -10,6 +10,9 @@ class SettingsOverride {
 public:
     void set(SettingId id, float value);
     void setGravitation(bool on);
+    // The run takes nothing from settings.txt: its values are the flags' and the defaults.
+    void ignoreFile() { fileIgnored = true; }
+    bool readsFile() const { return !fileIgnored; }
     // Replaces the fields that were given; the rest keep what the file or the defaults gave.
     void apply(Settings& settings) const;
 
@@ -19,6 +22,7 @@ private:
     float values[kFields] = {};
     bool gravitationGiven = false;
     bool gravitation = false;
+    bool fileIgnored = false;
 };
 
 // The overrides of this process's run, set once from the command line before the saver starts.

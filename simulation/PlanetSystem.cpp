@@ -15,14 +15,20 @@ namespace {
 // The constant of the start speeds, one tenth of the 6.67e-8 in a planet's gravity factor.
 constexpr double kEnergyConstant = 6.67e-9;
 
+// The screen's number, added to the clock's seconds of the seed (setScreen).
+unsigned int screenNumber = 0;
+
 float length(const Vector3& v) {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
 
 Settings settingsFromFile() {
     Settings settings = simulationDefaults();
-    readSettings(settings);
-    runSettingsOverride().apply(settings);
+    const SettingsOverride& overrides = runSettingsOverride();
+    if (overrides.readsFile()) {
+        readSettings(settings);
+    }
+    overrides.apply(settings);
     return settings;
 }
 
@@ -47,9 +53,13 @@ Vector3 fallbackStartPosition(const Vector3& drawn, float minDistance, float max
     return Vector3(drawn.x * scale, drawn.y * scale, drawn.z * scale);
 }
 
+void PlanetSystem::setScreen(unsigned int screen) {
+    screenNumber = screen;
+}
+
 PlanetSystem::PlanetSystem() {
     Settings settings = settingsFromFile();
-    seedRandom(static_cast<unsigned int>(std::time(nullptr)));
+    seedRandom(static_cast<unsigned int>(std::time(nullptr)) + screenNumber);
     generate(sanitizeSettings(settings));
 }
 

@@ -11,11 +11,18 @@
 
 class PlanetSystem {
 public:
-    // Reads settings.txt in the current directory (the simulation defaults fill whatever it does
-    // not supply, and the run's command-line overrides replace what they name), seeds the random
-    // sequence from the clock and generates the star and planets, writing each planet's "Required
-    // kinetic energy of planet " line to standard output.
+    // Reads settings.txt in the current directory, unless the run's overrides say to ignore it
+    // (the simulation defaults fill whatever it does not supply, and the run's command-line
+    // overrides replace what they name), seeds the random sequence from the clock in seconds
+    // plus the screen's number and generates the star and planets, writing each planet's
+    // "Required kinetic energy of planet " line to standard output.
     PlanetSystem();
+
+    // The number of the screen the process draws on, added to the clock's seconds when a system
+    // is generated: savers that a host starts on several screens in the same second draw
+    // systems of their own. 0, the first screen's, until set; so a single screen's system is the
+    // clock's alone.
+    static void setScreen(unsigned int screen);
 
     // Generates a system from the given settings, limited as sanitizeSettings says, drawing from
     // the random sequence as it stands: neither settings.txt nor the clock is used.

@@ -34,12 +34,9 @@ float clampDistance(float value, SettingId id, float beyondHigh, float fallback)
 
 Settings simulationDefaults() {
     Settings defaults;
-    defaults.planetCount = 10;
-    defaults.starMassFactor = 1000;
-    defaults.minStartDistance = 1.0f;
-    defaults.maxStartDistance = 10.0f;
-    defaults.maxPlanetMass = 100;
-    defaults.minPlanetMass = 10;
+    for (const SettingRange& range : settingRanges) {
+        setSettingValue(defaults, range.id, range.saverDefault());
+    }
     defaults.planetGravitation = 0;
     return defaults;
 }

@@ -36,6 +36,30 @@ bool ForeignWindow::canDrawIn(unsigned long id, std::string& why) {
     return true;
 }
 
+unsigned int ForeignWindow::screenNumber(unsigned long id) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return 0;
+    failed = false;
+    XErrorHandler previous = XSetErrorHandler(recordError);
+    XWindowAttributes attributes{};
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    bool known = XGetWindowAttributes(display, static_cast<Window>(id), &attributes) != 0 &&
+                 XTranslateCoordinates(display, static_cast<Window>(id), attributes.root, 0, 0, &x,
+                                       &y, &child) != 0;
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    const int screen = known && !failed ? XScreenNumberOfScreen(attributes.screen) : 0;
+    XCloseDisplay(display);
+    if (!known || failed)
+        return 0;
+    // Odd multipliers spread screens and places apart; the first screen's top left stays 0.
+    return static_cast<unsigned int>(x) + static_cast<unsigned int>(y) * 40503u +
+           static_cast<unsigned int>(screen) * 2654435761u;
+}
+
 unsigned long ForeignWindow::root() {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)

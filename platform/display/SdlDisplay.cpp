@@ -197,6 +197,18 @@ bool SdlDisplay::open(std::string& why) {
     return true;
 }
 
+unsigned int SdlDisplay::screenNumber(const WindowPlacement& place) const {
+    // Windows of its own show on the first screen, where SDL puts them.
+    switch (place.kind) {
+    case PlacementKind::Root:
+        return ForeignWindow::screenNumber(ForeignWindow::root());
+    case PlacementKind::Embedded:
+        return ForeignWindow::screenNumber(place.foreignId);
+    default:
+        return 0;
+    }
+}
+
 bool SdlDisplay::attach(HWND window, const WindowPlacement& place, const char* title, int& width,
                         int& height) {
     SDL_Window* sdl = nullptr;

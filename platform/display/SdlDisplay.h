@@ -31,6 +31,7 @@ public:
     bool renderText(const char* fontName, int pointSize, int shrink, const char* text,
                     int wrapWidth, TextImage& image) override;
     bool showsWindows() const override { return true; }
+    unsigned int screenNumber(const WindowPlacement& placement) const override;
 
 private:
     // The first event, waited for at most timeoutMs; 0 when none came.

@@ -46,4 +46,11 @@ public:
                             int wrapWidth, TextImage& image) = 0;
     // Whether windows are seen by a user: if not, message boxes go to standard error.
     virtual bool showsWindows() const = 0;
+    // A number for the screen that a window of this placement would show on: 0 on the first
+    // screen, the only one of most machines, and another number on each other screen or monitor,
+    // where a host runs one saver for each.
+    virtual unsigned int screenNumber(const WindowPlacement& placement) const {
+        (void)placement;
+        return 0;
+    }
 };

@@ -399,6 +399,8 @@ int screenSaverMain(int argc, char** argv, DisplayBackend* display) {
         display = screen.get();
     }
     setDisplayBackend(display);
+    if (line.mode != SaverMode::Configure)
+        ScreenSaverSetScreen(display->screenNumber(placementFor(line)));
     int exitCode = line.mode == SaverMode::Configure ? runConfiguration()
                                                      : runSaver(line.mode, placementFor(line));
     setDisplayBackend(nullptr);

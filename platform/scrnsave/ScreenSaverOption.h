@@ -19,3 +19,7 @@ const ScreenSaverOption* ScreenSaverOptions(int& count);
 void ScreenSaverSetOption(int index, double value);
 // What --help says after the options, about the program's own files; may be empty.
 const char* ScreenSaverHelpText();
+// The number of the screen the saver is about to draw on, before its window is made: 0 on the
+// first screen, the only one of most machines; another on each other screen or monitor, where a
+// host starts one saver for each, all in the same second.
+void ScreenSaverSetScreen(unsigned int screen);

@@ -20,3 +20,5 @@ void ScreenSaverSetOption(int, double) {}
 const char* ScreenSaverHelpText() {
     return "";
 }
+
+void ScreenSaverSetScreen(unsigned int) {}

@@ -8,24 +8,33 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-PrivateXServer::PrivateXServer(const std::string& screen) {
+PrivateXServer::PrivateXServer(const std::vector<std::string>& screens) {
     int ready[2];
     if (pipe(ready) != 0) {
         return;
     }
+    // -displayfd: the server picks a free display and writes its number there once it takes
+    // connections.
+    // -noreset: no reset when the last client leaves, as a desktop's server; a server that
+    // resets refuses the connections that come meanwhile.
+    // Made before the fork: the child only execs.
+    std::vector<std::string> args = {"Xvfb",      "-displayfd", std::to_string(ready[1]),
+                                     "-nolisten", "tcp",        "-noreset"};
+    for (std::size_t i = 0; i < screens.size(); ++i) {
+        args.insert(args.end(), {"-screen", std::to_string(i), screens[i]});
+    }
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
     pid = fork();
     if (pid == 0) {
         close(ready[0]);
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, STDERR_FILENO);
         dup2(quiet, STDOUT_FILENO);
-        const std::string fd = std::to_string(ready[1]);
-        // -displayfd: the server picks a free display and writes its number there once it
-        // takes connections.
-        // -noreset: no reset when the last client leaves, as a desktop's server; a server that
-        // resets refuses the connections that come meanwhile.
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     close(ready[1]);

@@ -4,11 +4,15 @@
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 class PrivateXServer {
 public:
     // screen: the size and depth of its one screen, as Xvfb's -screen takes it.
-    explicit PrivateXServer(const std::string& screen = "640x480x24");
+    explicit PrivateXServer(const std::string& screen = "640x480x24")
+        : PrivateXServer(std::vector<std::string>{screen}) {}
+    // One screen of each size given, numbered in that order (":N.0", ":N.1", ...).
+    explicit PrivateXServer(const std::vector<std::string>& screens);
     ~PrivateXServer();
     PrivateXServer(const PrivateXServer&) = delete;
     PrivateXServer& operator=(const PrivateXServer&) = delete;

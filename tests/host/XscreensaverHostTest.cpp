@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -138,6 +139,66 @@ protected:
         return env;
     }
 
+    // The README's programs line as its user writes it: their home folder for /home/you.
+    static std::string readmeProgramsLine() {
+        std::string line = readmeLine("\"Orbitalis\"");
+        const std::string placeholder = "/home/you";
+        std::size_t at = line.find(placeholder);
+        if (at != std::string::npos)
+            line.replace(at, placeholder.size(), home());
+        return line;
+    }
+
+    // The user's ~/.xscreensaver: the given settings, then a programs list of the one line.
+    static void writeXscreensaverFile(const std::string& settings, const std::string& line) {
+        {
+            std::ofstream file(home() + "/.xscreensaver");
+            file << settings << "programs:\t\\\n  " << line << "\n\n";
+        }
+        user->own(home() + "/.xscreensaver");
+    }
+
+    // Starts the daemon with its output in log, and waits until it takes commands; -1 when it
+    // did not start or ended (the reason is in the log).
+    static pid_t startDaemon(const std::string& log, const std::vector<std::string>& env) {
+        pid_t daemon = user->start("exec xscreensaver -no-splash -verbose", log, env);
+        if (daemon <= 0)
+            return -1;
+        // The daemon is ready for commands once its first check of the password program has
+        // ended. The test only reads its log until then: a command, or a look at its window's
+        // properties, that comes while it is still starting can make it end at once, as if
+        // another daemon ran.
+        bool ended = false;
+        auto ready = [&] {
+            ended = waitpid(daemon, nullptr, WNOHANG) == daemon;
+            return ended || readFile(log).find("xscreensaver-auth exited") != std::string::npos;
+        };
+        if (!waitFor(ready, kPatience) || ended) {
+            if (!ended) {
+                kill(daemon, SIGTERM);
+                waitpid(daemon, nullptr, 0);
+            }
+            return -1;
+        }
+        return daemon;
+    }
+
+    static void stopDaemon(pid_t daemon, const std::vector<std::string>& env) {
+        user->run("xscreensaver-command -exit", nullptr, env);
+        if (!waitFor([&] { return waitpid(daemon, nullptr, WNOHANG) == daemon; }, kPatience)) {
+            kill(daemon, SIGTERM);
+            waitpid(daemon, nullptr, 0);
+        }
+    }
+
+    // Ends what is left of the user's savers, whoever started them.
+    static void endSavers() {
+        for (pid_t left = processOf(program()); left > 0; left = processOf(program())) {
+            kill(left, SIGKILL);
+            waitFor([&] { return processGone(left); }, kPatience);
+        }
+    }
+
     static PrivateXServer* server;
     static HostUser* user;
     static bool installed;
@@ -148,31 +209,17 @@ PrivateXServer* XscreensaverHostTest::server = nullptr;
 HostUser* XscreensaverHostTest::user = nullptr;
 bool XscreensaverHostTest::installed = false;
 
+// The daemon's settings of these tests: one saver, started only when asked, shown at once.
+const char* const kOneSaverAtOnce = "mode:\tone\nselected:\t0\nlock:\tFalse\nsplash:\tFalse\n"
+                                    "fade:\tFalse\nunfade:\tFalse\ntimeout:\t1:00:00\n";
+
 TEST_F(XscreensaverHostTest, ReadmeProgramsLineRunsUnderTheDaemonAndEndsOnDeactivation) {
-    const std::string line = readmeLine("\"Orbitalis\"");
+    const std::string line = readmeProgramsLine();
     ASSERT_FALSE(line.empty()) << "no programs line in the README";
-    {
-        std::ofstream settings(home() + "/.xscreensaver");
-        settings << "mode:\tone\nselected:\t0\nlock:\tFalse\nsplash:\tFalse\nfade:\tFalse\n"
-                    "unfade:\tFalse\ntimeout:\t1:00:00\nprograms:\t\\\n  "
-                 << line << "\n\n";
-    }
-    user->own(home() + "/.xscreensaver");
+    writeXscreensaverFile(kOneSaverAtOnce, line);
     const std::string log = home() + "/daemon.log";
-    pid_t daemon =
-        user->start("exec xscreensaver -no-splash -verbose", log, sanitizerEnvironment());
-    ASSERT_GT(daemon, 0);
-    // The daemon is ready for commands once its first check of the password program has ended.
-    // The test only reads its log until then: a command, or a look at its window's properties,
-    // that comes while it is still starting can make it end at once, as if another daemon ran.
-    int daemonStatus = 0;
-    bool ended = false;
-    auto ready = [&] {
-        ended = waitpid(daemon, &daemonStatus, WNOHANG) == daemon;
-        return ended || readFile(log).find("xscreensaver-auth exited") != std::string::npos;
-    };
-    ASSERT_TRUE(waitFor(ready, kPatience)) << readFile(log);
-    ASSERT_FALSE(ended) << "the daemon ended\n" << readFile(log);
+    pid_t daemon = startDaemon(log, sanitizerEnvironment());
+    ASSERT_GT(daemon, 0) << readFile(log);
 
     std::string said;
     ASSERT_EQ(user->run("xscreensaver-command -select 1", &said), 0) << said;
@@ -211,17 +258,166 @@ TEST_F(XscreensaverHostTest, ReadmeProgramsLineRunsUnderTheDaemonAndEndsOnDeacti
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count();
     RecordProperty("deactivation_ms", static_cast<int>(took));
 
-    user->run("xscreensaver-command -exit");
-    if (!waitFor([&] { return waitpid(daemon, nullptr, WNOHANG) == daemon; }, kPatience)) {
-        kill(daemon, SIGTERM);
-        waitpid(daemon, nullptr, 0);
-    }
+    stopDaemon(daemon, {});
     const std::string written = readFile(log);
     EXPECT_NE(written.find("orbitalis"), std::string::npos) << written;
     EXPECT_EQ(written.find("crashed"), std::string::npos) << written;
     // Stopped with SIGTERM, it "exited normally with SIGTERM"; nothing else may be said of it.
     std::regex badEnd("pid " + std::to_string(saver) + "[^\\n]*(crash|status|abnormal|core)");
     EXPECT_FALSE(std::regex_search(written, badEnd)) << written;
+}
+
+// The settings program's own check for a program, told to leave out those it does not find
+// (ignoreUninstalledPrograms): it lists, selects and previews the one entry only when it finds
+// the entry's program installed, and otherwise falls back to one of its own hacks.
+TEST_F(XscreensaverHostTest, ReadmeProgramsLineShowsAsInstalledInTheSettingsProgram) {
+    const std::string line = readmeProgramsLine();
+    ASSERT_FALSE(line.empty()) << "no programs line in the README";
+    writeXscreensaverFile("mode:\tone\nselected:\t0\nignoreUninstalledPrograms:\tTrue\n", line);
+    // The command of the line, as the settings program names it: without the entry's name, the
+    // line's end and the blanks between words.
+    std::smatch entry;
+    ASSERT_TRUE(std::regex_search(line, entry, std::regex("^\"[^\"]*\"\\s+(.*?)\\s*\\\\n\\\\$")))
+        << line;
+    const std::string command = std::regex_replace(entry[1].str(), std::regex("\\s+"), " ");
+
+    const std::string log = home() + "/settings-program.log";
+    pid_t settings = user->start("exec xscreensaver-settings --debug", log, sanitizerEnvironment());
+    ASSERT_GT(settings, 0);
+    const std::regex scheduled("scheduling preview \"([^\"]*)\"");
+    std::smatch first;
+    std::string text;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            text = readFile(log);
+            return std::regex_search(text, first, scheduled);
+        },
+        kPatience))
+        << text;
+    kill(settings, SIGTERM);
+    waitpid(settings, nullptr, 0);
+    endSavers();
+    EXPECT_EQ(first.size() > 1 ? first[1].str() : "", command) << text;
+}
+
+// What the settings program writes for Orbitalis with every slider left at its default and both
+// boxes unchecked: the program of the line it was given, then the option file's command, and no
+// flag at all. Its run must be what the settings program shows, whatever settings.txt holds;
+// and those defaults are the saver's own, which a run with no flags and no file uses.
+TEST_F(XscreensaverHostTest, SettingsProgramsLineAtItsDefaultsRunsWhatItShows) {
+    const std::string xml = readFile(home() + "/.local/share/xscreensaver/config/orbitalis.xml");
+    std::smatch command;
+    ASSERT_TRUE(std::regex_search(xml, command, std::regex("<command arg=\"([^\"]*)\"")));
+    std::string arguments = command[1];
+    // The mode is the test's own: each run records its frames.
+    arguments = std::regex_replace(arguments, std::regex("(^| )--root( |$)"), " ");
+    // What the settings program shows: each slider at its default, the gravitation box unchecked.
+    std::string shown = "--no-gravitation";
+    std::regex slider("<number\\b[^>]*\\barg=\"([^\" ]*) %\"[^>]*\\bdefault=\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), slider);
+         it != std::sregex_iterator(); ++it)
+        shown += " " + (*it)[1].str() + " " + (*it)[2].str();
+    ASSERT_NE(shown.find("--planets"), std::string::npos) << xml;
+
+    // A settings.txt that differs from every default; and a folder without one.
+    fs::create_directories(folder());
+    {
+        std::ofstream file(folder() + "/settings.txt");
+        file << "50 1500 2 15 500 50 1";
+    }
+    const std::string empty = home() + "/no-settings";
+    fs::create_directories(empty);
+    user->own(folder());
+    user->own(empty);
+
+    struct Run {
+        std::string name;
+        std::string arguments;
+        std::string output;
+    };
+    std::vector<Run> runs = {
+        {"line", arguments, ""},
+        {"shown", "--folder '" + folder() + "' " + shown, ""},
+        {"plain", "--folder '" + empty + "'", ""},
+    };
+    auto frames = [&](const Run& run, int frame) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame-%06d.png", frame);
+        return readFile(home() + "/frames-" + run.name + name);
+    };
+    // Started side by side, the runs draw the same system when they seed it in the same second:
+    // an attempt that straddled two seconds is made again.
+    auto sameSecond = [&] {
+        for (const Run& run : runs) {
+            if (run.output != runs[0].output)
+                return false;
+        }
+        return true;
+    };
+    for (int attempt = 0; attempt < 5 && (attempt == 0 || !sameSecond()); ++attempt) {
+        std::vector<pid_t> started;
+        for (Run& run : runs) {
+            fs::remove_all(home() + "/frames-" + run.name);
+            started.push_back(
+                user->start("exec " + program() + " " + run.arguments + " --record '" + home() +
+                                "/frames-" + run.name + "' --frames 60 --every 30 --size 320x240",
+                            home() + "/" + run.name + ".log", sanitizerEnvironment()));
+        }
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            int status = -1;
+            waitpid(started[i], &status, 0);
+            runs[i].output = readFile(home() + "/" + runs[i].name + ".log");
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << runs[i].arguments << "\n"
+                                                                       << runs[i].output;
+        }
+    }
+    // The energy lines tell the planets' number, masses and start places; the frames tell the
+    // motion, with or without gravitation between the planets.
+    ASSERT_NE(runs[0].output.find("Required kinetic energy of planet 10: "), std::string::npos);
+    EXPECT_EQ(runs[0].output.find("Required kinetic energy of planet 11: "), std::string::npos);
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.name + ": " + run.arguments);
+        EXPECT_EQ(run.output, runs[1].output);
+        for (int frame : {30, 60}) {
+            EXPECT_FALSE(frames(run, frame).empty());
+            EXPECT_TRUE(frames(run, frame) == frames(runs[1], frame)) << "frame " << frame;
+        }
+    }
+    fs::remove(folder() + "/settings.txt");
+}
+
+// The daemon starts one saver on each screen, in the same second.
+TEST_F(XscreensaverHostTest, TwoScreensUnderTheDaemonDrawSystemsOfTheirOwn) {
+    PrivateXServer twoScreens(std::vector<std::string>{"640x480x24", "480x360x24"});
+    ASSERT_TRUE(twoScreens.started());
+    writeXscreensaverFile(kOneSaverAtOnce, readmeProgramsLine());
+    std::vector<std::string> env = sanitizerEnvironment();
+    env.push_back("DISPLAY=" + twoScreens.display());
+    const std::string log = home() + "/two-screens.log";
+    pid_t daemon = startDaemon(log, env);
+    ASSERT_GT(daemon, 0) << readFile(log);
+    std::string said;
+    EXPECT_EQ(user->run("xscreensaver-command -select 1", &said, env), 0) << said;
+
+    // Each saver writes one energy line for each of its ten planets.
+    const std::regex energy("Required kinetic energy of planet (\\d+): (\\S+)");
+    std::map<int, std::vector<std::string>> energies;
+    std::string text;
+    auto bothGenerated = [&] {
+        text = readFile(log);
+        energies.clear();
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), energy);
+             it != std::sregex_iterator(); ++it)
+            energies[std::stoi((*it)[1])].push_back((*it)[2]);
+        return energies.size() == 10 && energies[10].size() == 2;
+    };
+    EXPECT_TRUE(waitFor(bothGenerated, kPatience)) << text;
+    stopDaemon(daemon, env);
+    endSavers();
+    int same = 0;
+    for (auto& [planet, values] : energies)
+        same += values.size() == 2 && values[0] == values[1];
+    EXPECT_EQ(same, 0) << text;
 }
 
 TEST_F(XscreensaverHostTest, PreviewFormsDrawIntoTheWindowTheyAreGiven) {
@@ -322,8 +518,9 @@ TEST_F(XscreensaverHostTest, EveryOptionOfTheInstalledOptionFileIsAcceptedAtBoth
         switches.push_back((*it)[1]);
     std::smatch command;
     ASSERT_TRUE(std::regex_search(xml, command, std::regex("<command arg=\"([^\"]*)\"")));
-    // The settings program runs what this names and the options: the folder must be in it.
-    EXPECT_EQ(command[1], "--root --folder ~/.config/orbitalis");
+    // The settings program runs what this names and the options: the folder must be in it, and
+    // the word that the flags alone decide the run.
+    EXPECT_EQ(command[1], "--root --folder ~/.config/orbitalis --ignore-settings-file");
     ASSERT_EQ(numbers.size(), 6u) << xml;
     ASSERT_EQ(switches.size(), 2u) << xml;
 

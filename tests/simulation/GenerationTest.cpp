@@ -212,7 +212,8 @@ TEST(Generation, ReadsSettingsFromTheCurrentDirectoryAndLeavesTheFileAlone) {
 }
 
 // Command-line values replace those of the file for the run, and the limits and the
-// minimum-below-maximum rule apply to the values they give; the file is never written.
+// minimum-below-maximum rule apply to the values they give; the file is never written, and a run
+// told to ignore it reads nothing from it.
 TEST(Generation, RunOverridesReplaceTheFilesValuesAndMeetTheSameRules) {
     ScopedWorkingDirectory directory;
     const std::string contents = "3 2 2 4 50 20 1";
@@ -225,6 +226,13 @@ TEST(Generation, RunOverridesReplaceTheFilesValuesAndMeetTheSameRules) {
         Generated generated(nullptr);
         // The maximum distance 4 from the file is now below the minimum: it becomes 6.1.
         expectSoundSystem(*generated.system, settingsRecord(5, 2, 6, 6.0f + 0.1f, 50, 20, 0));
+        EXPECT_FALSE(generated.system->planetGravitationOn());
+    }
+    // Told to ignore the file, the run takes what no flag gives from the simulation defaults.
+    overrides.ignoreFile();
+    {
+        Generated generated(nullptr);
+        expectSoundSystem(*generated.system, settingsRecord(5, 1000, 6, 10, 100, 10, 0));
         EXPECT_FALSE(generated.system->planetGravitationOn());
     }
     runSettingsOverride() = SettingsOverride{};

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 // Xlib's macros (None, Status, ...) would break GoogleTest's headers: it comes last.
 #include <X11/Xlib.h>
@@ -105,6 +106,10 @@ TEST_F(XvfbSaverTest, PreviewRunsInsideAForeignWindowIgnoresInputAndFollowsItsSi
     SaverProcess saver({"/p", std::to_string(host)});
     ASSERT_TRUE(saver.waitForLine("RUNNING", startTimeout)) << saver.transcript();
     EXPECT_TRUE(saver.waitForLine("SIZE 320 240", 1000)) << saver.transcript();
+    // Away from the screen's top left, the saver's screen number is not the first screen's.
+    ASSERT_FALSE(saver.lines().empty());
+    EXPECT_EQ(saver.lines().front().rfind("SCREEN ", 0), 0u) << saver.transcript();
+    EXPECT_NE(saver.lines().front(), "SCREEN 0") << saver.transcript();
     xdotool("mousemove 100 100 click 1 mousemove 300 200 key a key Escape");
     EXPECT_EQ(saver.waitForExit(800), -1) << "a preview ended on input";
     Screenshot shot;
@@ -130,6 +135,9 @@ TEST_F(XvfbSaverTest, XscreensaverWindowVariableRunsInsideThatWindow) {
     std::snprintf(id, sizeof id, "0x%lx", host);
     SaverProcess saver({"-root"}, {std::string("XSCREENSAVER_WINDOW=") + id});
     ASSERT_TRUE(saver.waitForLine("SIZE 200 150", startTimeout)) << saver.transcript();
+    // A host's window at the top left of the only screen: the first screen, whose number adds
+    // nothing to the seed, so a single screen's system is the clock's alone.
+    EXPECT_EQ(saver.lines().front(), "SCREEN 0") << saver.transcript();
     XDestroyWindow(x, host);
     XSync(x, False);
 }
@@ -137,7 +145,9 @@ TEST_F(XvfbSaverTest, XscreensaverWindowVariableRunsInsideThatWindow) {
 TEST_F(XvfbSaverTest, PreviewOfAWindowThatDoesNotExistIsABadHandle) {
     SaverProcess saver({"/p", "0x7ffffff0"});
     EXPECT_EQ(saver.waitForExit(endTimeout), 2);
-    EXPECT_TRUE(saver.lines().empty()) << saver.transcript();
+    // The program heard which screen it was to draw on (the first: no window to ask), and no
+    // more: no saver window was made.
+    EXPECT_EQ(saver.lines(), std::vector<std::string>{"SCREEN 0"}) << saver.transcript();
 }
 
 TEST_F(XvfbSaverTest, DialogAnswersTabSpaceArrowsAndClicks) {

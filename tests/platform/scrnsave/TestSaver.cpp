@@ -19,12 +19,16 @@ std::vector<std::uint32_t> pixels;
 bool insideBox = false;
 bool tickSeenInsideBox = false;
 
-void note(const std::string& line) {
-    testSaverLog.push_back(line);
+void print(const std::string& line) {
     if (std::getenv("TEST_SAVER_PRINT") != nullptr) {
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     }
+}
+
+void note(const std::string& line) {
+    testSaverLog.push_back(line);
+    print(line);
 }
 
 void presentFrame(HWND window, int tick) {
@@ -165,4 +169,10 @@ void ScreenSaverSetOption(int index, double value) {
 
 const char* ScreenSaverHelpText() {
     return "Files: none.\n";
+}
+
+// Printed only: the log of the tests that run the library in their own process starts with the
+// window's creation.
+void ScreenSaverSetScreen(unsigned int screen) {
+    print("SCREEN " + std::to_string(screen));
 }
