@@ -41,13 +41,12 @@ const ScreenSaverOption* optionTable() {
         table[kGravitationOn] = {
             gravitationFlag, "planets pull each other and the star", false, true, 0, 0};
         table[kGravitationOff] = {noGravitationFlag, "only the star pulls", false, true, 0, 0};
-        table[kIgnoreFile] = {
-            ignoreSettingsFileFlag,
-            "take no value from settings.txt: what no option gives is the default",
-            false,
-            true,
-            0,
-            0};
+        table[kIgnoreFile] = {ignoreSettingsFileFlag,
+                              "read nothing from settings.txt: unset values are the defaults",
+                              false,
+                              true,
+                              0,
+                              0};
         filled = true;
     }
     return table;

@@ -73,7 +73,11 @@ void printHelp() {
         std::string shown = std::string("--") + options[i].name;
         if (options[i].takesValue)
             shown += options[i].wholeNumber ? " N" : " X";
-        std::printf("  %-19s  %s", shown.c_str(), options[i].help);
+        // A name too long for its column stands on a line of its own, as the folder's does.
+        if (shown.size() > 19)
+            std::printf("  %s\n  %-19s  %s", shown.c_str(), "", options[i].help);
+        else
+            std::printf("  %-19s  %s", shown.c_str(), options[i].help);
         if (options[i].takesValue)
             std::printf(", %g to %g", options[i].low, options[i].high);
         std::printf("\n");
