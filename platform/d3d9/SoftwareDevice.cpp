@@ -299,6 +299,7 @@ HRESULT SoftwareDevice::Present(const RECT* pSourceRect, const RECT* pDestRect,
         return D3DERR_INVALIDCALL;
     }
     flushPendingWork();
+    renderer.finishFrame();
     WindowPresenter* presenter = windowPresenter();
     if (presenter == nullptr) {
         return D3DERR_NOTAVAILABLE;

@@ -14,20 +14,16 @@ constexpr std::uint32_t kPointsPerJob = 256;
 constexpr std::uint32_t kTrianglesPerJob = 256;
 constexpr std::uint32_t kStripPrimitivesPerJob = 1024;
 
-// Waking a sleeping worker costs it tens of microseconds of processor time before it does any
-// work (the kernel's wake-up, then caches filled afresh), so a phase takes one more worker only
-// per this much work. Measured at 30 frames a second: the default scene then draws on two
-// threads in less wall and no more processor time than on one (a lone thread waking after
-// 33 ms runs its first milliseconds on cold caches and a slow clock), and the largest on all. The
-// units are rough costs: a vertex lit by one light (geometry), a point or a sixteenth of a cleared
-// pixel or a thirty-second of a triangle (raster). The default scene's raster phase (about
-// 180,000) takes two threads: side by side in -root, pinned to two processors, the same
-// processor time as on one thread (median 0.99x of 6 rounds), and 0.85x the frame's wall time.
+// Of the threads a frame may use (FrameThreads decides), a phase takes one more only per this
+// much work: waking a sleeping worker costs it tens of microseconds of processor time before it
+// does any work, and a flush in the middle of a frame may have little. The units are rough
+// costs: a vertex lit by one light (geometry), a point or a sixteenth of a cleared pixel or a
+// thirty-second of a triangle (raster).
 constexpr std::uint64_t kGeometryWorkPerParticipant = 200000;
 constexpr std::uint64_t kRasterWorkPerParticipant = 100000;
 
-int participantsFor(std::uint64_t work, std::uint64_t workPerParticipant) {
-    return int(std::min<std::uint64_t>(1 + work / workPerParticipant, 1 << 30));
+int participantsFor(std::uint64_t work, std::uint64_t workPerParticipant, int most) {
+    return int(std::min<std::uint64_t>(1 + work / workPerParticipant, std::uint64_t(most)));
 }
 
 std::uint32_t primitivesPerJob(D3DPRIMITIVETYPE type) {
@@ -51,7 +47,7 @@ DepthMode depthModeOf(const DrawState& state) {
 
 } // namespace
 
-FrameRenderer::FrameRenderer(int participants) : pool(participants) {
+FrameRenderer::FrameRenderer(int participants) : pool(participants), threads(pool.participants()) {
     for (int worker = 0; worker < pool.participants(); ++worker) {
         scratches.push_back(std::make_unique<WorkerScratch>());
     }
@@ -118,15 +114,20 @@ void FrameRenderer::execute(const ColorTarget& target) {
     auto geometry = [&](int job, int worker) {
         runGeometryJob(jobs[std::size_t(job)], worker, target);
     };
+    const int most = threads.participants();
     pool.run(int(jobs.size()), geometry,
-             participantsFor(geometryWork, kGeometryWorkPerParticipant));
+             participantsFor(geometryWork, kGeometryWorkPerParticipant, most));
     findDrawBands();
     auto raster = [&](int band, int) { runBand(band, target); };
-    pool.run(bandCount, raster, participantsFor(rasterWork, kRasterWorkPerParticipant));
+    pool.run(bandCount, raster, participantsFor(rasterWork, kRasterWorkPerParticipant, most));
     commands.clear();
     lights.clear();
     rects.clear();
     jobs.clear();
+}
+
+void FrameRenderer::finishFrame() {
+    threads.frameDrawn(pool.takeBusyNanoseconds());
 }
 
 void FrameRenderer::runGeometryJob(const GeometryJob& job, int worker, const ColorTarget& target) {

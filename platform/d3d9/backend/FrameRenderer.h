@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/d3d9/backend/FrameCommand.h"
+#include "platform/d3d9/backend/FrameThreads.h"
 #include "platform/d3d9/backend/LightRecord.h"
 #include "platform/d3d9/backend/PointShading.h"
 #include "platform/d3d9/backend/Rasterizer.h"
@@ -36,6 +37,9 @@ public:
     // Draws everything recorded into target (the depth planes are named by the commands) and
     // empties the record.
     void execute(const ColorTarget& target);
+    // The frame is complete (Present): what it cost decides how many threads the next one uses.
+    void finishFrame();
+    int frameParticipants() const { return threads.participants(); }
 
     WorkerPool& workers() { return pool; }
 
@@ -84,6 +88,7 @@ private:
                   const ColorTarget& target);
 
     WorkerPool pool;
+    FrameThreads threads;
     std::vector<FrameCommand> commands;
     std::vector<LightRecord> lights;
     std::vector<D3DRECT> rects;

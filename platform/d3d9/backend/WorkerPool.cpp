@@ -1,6 +1,7 @@
 #include "platform/d3d9/backend/WorkerPool.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <linux/futex.h>
 #include <sys/syscall.h>
@@ -31,6 +32,12 @@ void sleepWhile(std::atomic<std::uint32_t>& word, std::uint32_t expected) {
 void wakeOne(std::atomic<std::uint32_t>& word) {
     syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, 1, nullptr,
             nullptr, 0);
+}
+
+std::uint64_t nowNanoseconds() {
+    return std::uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                             std::chrono::steady_clock::now().time_since_epoch())
+                             .count());
 }
 
 void wakeAll(std::atomic<std::uint32_t>& word) {
@@ -67,19 +74,23 @@ int WorkerPool::defaultParticipants() {
 
 void WorkerPool::takeJobs(int worker, std::uint32_t jobPhase) {
     std::uint64_t state = claim.load(std::memory_order_acquire);
+    std::uint64_t firstStart = 0;
     for (;;) {
         // The phase and its job count travel with the index, so a worker that is late for a
         // phase can never claim a job of the next one by mistake.
         if (std::uint32_t(state >> kPhaseShift) != (jobPhase & kPhaseMask)) {
-            return;
+            break;
         }
         const auto index = std::uint32_t(state & kFieldMask);
         const auto count = std::uint32_t((state >> kCountShift) & kFieldMask);
         if (index >= count) {
-            return;
+            break;
         }
         if (!claim.compare_exchange_weak(state, state + 1, std::memory_order_acq_rel)) {
             continue;
+        }
+        if (firstStart == 0) {
+            firstStart = nowNanoseconds();
         }
         function.load(std::memory_order_relaxed)(context.load(std::memory_order_relaxed),
                                                  int(index), worker);
@@ -87,6 +98,11 @@ void WorkerPool::takeJobs(int worker, std::uint32_t jobPhase) {
             wakeOne(doneJobs); // the caller may be asleep waiting for the last job
         }
         state = claim.load(std::memory_order_acquire);
+    }
+    // A worker may add its time just after the caller has taken the sum; it then counts
+    // towards the next one, which is all the sum is used for.
+    if (firstStart != 0) {
+        busyNanoseconds.fetch_add(nowNanoseconds() - firstStart, std::memory_order_relaxed);
     }
 }
 
@@ -97,9 +113,11 @@ void WorkerPool::runJobs(int count, int maxParticipants, JobFunction jobFunction
     }
     const int helpers = std::min({int(workers.size()), count - 1, maxParticipants - 1});
     if (helpers <= 0) {
+        const std::uint64_t start = nowNanoseconds();
         for (int index = 0; index < count; ++index) {
             jobFunction(jobContext, index, 0);
         }
+        busyNanoseconds.fetch_add(nowNanoseconds() - start, std::memory_order_relaxed);
         return;
     }
     if (count > kMaxJobsPerPhase) {

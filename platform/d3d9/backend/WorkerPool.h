@@ -49,6 +49,11 @@ public:
     // affinity and its cgroup's quota), at most 8.
     static int defaultParticipants();
 
+    // The time the jobs of the phases since the last call took, summed over the threads that ran
+    // them (from each thread's first job of a phase to the end of its last); then starts again.
+    // A worker's time may come in just after its phase has ended.
+    std::uint64_t takeBusyNanoseconds() { return busyNanoseconds.exchange(0); }
+
 private:
     using JobFunction = void (*)(void* context, int index, int worker);
     // A worker's own wake word, on a cache line of its own: the phase it is asked to join.
@@ -74,6 +79,7 @@ private:
     // Jobs finished in the current phase; the caller sleeps on it until it reaches the count.
     alignas(64) std::atomic<std::uint32_t> doneJobs{0};
     std::atomic<bool> stopping{false};
+    std::atomic<std::uint64_t> busyNanoseconds{0};
 };
 
 } // namespace d3d9sw

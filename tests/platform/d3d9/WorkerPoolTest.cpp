@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/d3d9/backend/WorkerPool.h"
@@ -129,6 +130,26 @@ TEST(WorkerPoolTest, SmallPhaseUsesOnlyTheParticipantsItIsAllowed) {
         pool.run(200, job, allowed);
         EXPECT_EQ(runs.load(), 200);
         EXPECT_LT(highestWorker.load(), allowed);
+    }
+}
+
+// What the frames' thread count is decided on: the jobs' time summed over the threads, on the
+// caller alone and on several. Jobs that sleep take at least their sleep, however loaded.
+TEST(WorkerPoolTest, BusyTimeIsTheJobsTimeSummedOverTheThreads) {
+    for (int participants : {1, 3}) {
+        WorkerPool pool(participants);
+        auto job = [](int, int) { std::this_thread::sleep_for(std::chrono::milliseconds(2)); };
+        pool.run(6, job);
+        pool.run(3, job, 1);
+        // A worker may add its time just after its phase: wait for it, not for a fixed time.
+        std::uint64_t busy = pool.takeBusyNanoseconds();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (busy < 18'000'000u && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            busy += pool.takeBusyNanoseconds();
+        }
+        EXPECT_GE(busy, 18'000'000u) << participants << " participants";
+        EXPECT_LT(busy, 18'000'000'000u);
     }
 }
 

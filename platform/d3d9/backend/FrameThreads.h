@@ -1,0 +1,37 @@
+#pragma once
+// How many threads the device's next frame draws on. A saver draws a frame every 33 ms for hours
+// on a machine someone else is using, and every thread that joins a frame costs processor time of
+// its own (the kernel's wake-up, caches filled afresh, waiting for the others), so what one
+// thread draws comfortably within the tick is drawn by the calling thread alone. Workers join
+// only as the frames' work, measured as the time their jobs took summed over the threads that
+// ran them, grows past what one thread draws in kSoloBudget: one thread for each such share.
+
+#include <cstdint>
+
+namespace d3d9sw {
+
+class FrameThreads {
+public:
+    // A frame drawn alone in this time leaves more than half of the 33 ms tick to the rest of
+    // the saver (its step, the window's copy) and to the machine.
+    static constexpr std::uint64_t kSoloBudgetNs = 12'000'000;
+
+    // mostParticipants: the pool's threads, the caller's included.
+    explicit FrameThreads(int mostParticipants);
+
+    // Threads for the next frame, the caller's included: 1 to mostParticipants.
+    int participants() const { return current; }
+
+    // The time the frame's jobs took, summed over the threads that ran them. A frame that takes
+    // longer than the estimate raises it at once by half the difference, to keep the tick; a
+    // shorter one lowers it slowly, and threads leave only once the estimate is well below what
+    // one fewer would draw in time, so a frame near a boundary does not flip every tick.
+    void frameDrawn(std::uint64_t busyNanoseconds);
+
+private:
+    int most;
+    int current = 1;
+    double estimateNs = 0;
+};
+
+} // namespace d3d9sw
