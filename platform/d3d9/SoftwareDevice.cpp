@@ -317,11 +317,8 @@ HRESULT SoftwareDevice::Present(const RECT* pSourceRect, const RECT* pDestRect,
     }
     FrameView frame{};
     const ColorTarget back = colorTarget();
-    if (!scaler.scale(back, clientWidth, clientHeight, renderer.workers(), frame)) {
-        return E_OUTOFMEMORY;
-    }
-    const bool exact = clientWidth == back.width && clientHeight == back.height;
-    if (!changes.describe(back, exact, this, frame)) {
+    if (!changes.describe(back, this, frame) ||
+        !scaler.scale(back, clientWidth, clientHeight, renderer.workers(), frame)) {
         return E_OUTOFMEMORY;
     }
     return presenter->present(target, frame) ? D3D_OK : D3DERR_INVALIDCALL;

@@ -5,8 +5,7 @@
 
 namespace d3d9sw {
 
-bool ChangedRegion::describe(const ColorTarget& target, bool exact, const void* source,
-                             FrameView& frame) {
+bool ChangedRegion::describe(const ColorTarget& target, const void* source, FrameView& frame) {
     const int bandCount = (target.height + (1 << kBandShift) - 1) >> kBandShift;
     const bool comparable =
         target.bands != nullptr && previousWidth == target.width && previousHeight == target.height;
@@ -49,9 +48,6 @@ bool ChangedRegion::describe(const ColorTarget& target, bool exact, const void* 
     }
     previousWidth = target.width;
     previousHeight = target.height;
-    if (!exact) {
-        return true; // a scaled frame stays whole and unidentified
-    }
     frame.source = source;
     frame.serial = serial;
     if (comparable) {

@@ -14,11 +14,10 @@ namespace d3d9sw {
 
 class ChangedRegion {
 public:
-    // Describes target in frame (changed, source, serial) against the last call, and keeps
-    // target's bands for the next. exact: frame shows the target as it is; a scaled frame is
-    // not the predecessor of anything. False only when memory for the lists cannot be had, with
-    // frame left whole.
-    bool describe(const ColorTarget& target, bool exact, const void* source, FrameView& frame);
+    // Describes target in frame (changed, source, serial) against the last call, in target's
+    // pixels, and keeps target's bands for the next. False only when memory for the lists cannot
+    // be had, with frame left whole.
+    bool describe(const ColorTarget& target, const void* source, FrameView& frame);
 
 private:
     std::vector<DirtyBand> previous;

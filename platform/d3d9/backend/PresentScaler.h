@@ -1,6 +1,10 @@
 #pragma once
 // Fits the back buffer to a window's client size for Present: the back buffer itself when the
 // sizes match, otherwise a nearest-sample copy into a buffer that is kept until the size changes.
+// The buffer still holds the last frame scaled to this size, so where a frame names what changed
+// since that one, only the window's pixels that show a changed pixel are copied again: a 4K
+// screen then costs about what the back buffer's own size does, instead of scaling and sending
+// all of its eight million pixels every frame.
 
 #include <cstdint>
 #include <vector>
@@ -13,20 +17,36 @@ namespace d3d9sw {
 
 class PresentScaler {
 public:
-    // Returns false only when the scaled buffer cannot be had (out of memory).
+    // frame comes in describing source: its serial and, where known, the rectangles that changed
+    // since the frame of the serial before. It goes out as the window's frame: of the window's
+    // size, with the changed rectangles in the window's pixels, or none where the whole window
+    // was copied. Returns false only when the scaled buffer cannot be had (out of memory).
     bool scale(const ColorTarget& source, int width, int height, WorkerPool& pool,
                FrameView& frame);
 
 private:
     bool resize(const ColorTarget& source, int width, int height);
+    // Copies the scaled rectangles in jobs of at most kRowsPerJob rows.
+    void copy(const ColorTarget& source, const FrameRect* rects, int count, WorkerPool& pool);
 
     std::vector<std::uint32_t> pixels;
+    // The source column and row each window column and row shows.
     std::vector<int> sourceColumns;
     std::vector<int> sourceRows;
+    // The first window column (row) that shows source column (row) s or one after it, for s up
+    // to the source's width (height) included: source columns [l, r) show in window columns
+    // [firstColumns[l], firstColumns[r]).
+    std::vector<int> firstColumns;
+    std::vector<int> firstRows;
+    std::vector<FrameRect> scaledRects;
+    std::vector<FrameRect> jobs;
     int width = 0;
     int height = 0;
     int sourceWidth = 0;
     int sourceHeight = 0;
+    // Whether pixels holds the source's frame of heldSerial scaled.
+    bool held = false;
+    std::uint64_t heldSerial = 0;
 };
 
 } // namespace d3d9sw

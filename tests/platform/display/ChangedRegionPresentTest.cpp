@@ -1,8 +1,8 @@
 // Frames that name what changed since the last one, from the real device through the SDL display
 // into a window of a real X server: after every frame the window must hold exactly the frame,
-// as a whole copy would have left it, while squares move, shrink and vanish, and when the window
-// is resized, shown a scaled frame, or shown a frame from elsewhere in between. Skipped without
-// a display.
+// as a whole copy would have left it, while squares move, shrink and vanish, at the back
+// buffer's size and scaled to others, and when the window is resized or shown a frame from
+// elsewhere in between. Skipped without a display.
 
 #include <gtest/gtest.h>
 
@@ -253,7 +253,7 @@ TEST_F(ChangedRegionPresentTest, SquaresThatMoveShrinkAndVanishLeaveTheWindowEqu
     }
 }
 
-TEST_F(ChangedRegionPresentTest, ResizedWindowScaledFramesAndForeignFramesAreShownWhole) {
+TEST_F(ChangedRegionPresentTest, ResizedWindowsAndForeignFramesAreShownWhole) {
     drawFrame({{10, 10, 40}});
     drawFrame({{20, 10, 40}});
     ASSERT_EQ(pixelsOffScreen(), 0);
@@ -264,7 +264,7 @@ TEST_F(ChangedRegionPresentTest, ResizedWindowScaledFramesAndForeignFramesAreSho
     EXPECT_EQ(presenter.changedArea, -1);
     EXPECT_EQ(pixelsOffScreen(), 0);
 
-    // Back to the back buffer's size: the frame follows a scaled one, so it is whole too.
+    // Back to the back buffer's size: the frame follows one of another size, so it is whole too.
     resize(kWidth, kHeight);
     drawFrame({{40, 40, 80}});
     EXPECT_EQ(pixelsOffScreen(), 0);
@@ -278,6 +278,37 @@ TEST_F(ChangedRegionPresentTest, ResizedWindowScaledFramesAndForeignFramesAreSho
     drawFrame({{60, 40, 80}});
     EXPECT_GE(presenter.changedArea, 0);
     EXPECT_EQ(pixelsOffScreen(), 0);
+}
+
+TEST_F(ChangedRegionPresentTest, ScaledFramesAtAnySizeCopyOnlyWhatChanged) {
+    struct Size {
+        int width, height;
+    };
+    // From a frame at the back buffer's size to taller, smaller by half, neither a multiple nor a
+    // fraction, and back to the first.
+    const Size sizes[] = {
+        {kWidth, 3 * kHeight}, {kWidth / 2, kHeight / 2}, {1001, 333}, {kWidth, 3 * kHeight}};
+    drawFrame({});
+    for (const Size& size : sizes) {
+        resize(size.width, size.height);
+        const std::vector<std::vector<Square>> frames = {
+            {{10, 10, 40}, {1200, 150, 60}},   // the first frame at a size: whole
+            {{30, 12, 40}, {1200, 150, 60}},   // one moves a little
+            {{150, 100, 40}, {1200, 150, 20}}, // one jumps, one shrinks
+            {{150, 100, 40}},                  // one vanishes
+        };
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height) +
+                         ", frame " + std::to_string(i));
+            drawFrame(frames[i]);
+            EXPECT_EQ(presenter.lastWidth, size.width);
+            EXPECT_EQ(pixelsOffScreen(), 0);
+            if (i > 0) {
+                EXPECT_GE(presenter.changedArea, 0);
+                EXPECT_LT(presenter.changedArea, long(size.width) * size.height);
+            }
+        }
+    }
 }
 
 TEST_F(ChangedRegionPresentTest, FpsTextWhoseWidthChangesIsShownOnTheFramesThatFollow) {

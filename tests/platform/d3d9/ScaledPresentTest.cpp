@@ -1,0 +1,249 @@
+// A window of another size than the back buffer gets a scaled frame, and after the first frame at
+// a size only the window's pixels that show a changed pixel are named and copied. A window that
+// copies only what is named must then hold, after every frame, exactly the whole scaled frame:
+// at sizes above and below the back buffer's, whole multiples or not, and across resizes.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/d3d9/D3DX.h"
+#include "platform/d3d9/Direct3DCreate9.h"
+#include "tests/platform/d3d9/WindowFrameStore.h"
+#include "tests/support/WindowedParameters.h"
+
+namespace {
+
+constexpr int kBackWidth = 320;
+constexpr int kBackHeight = 200;
+
+HWND partialWindow() {
+    return reinterpret_cast<HWND>(std::uintptr_t{0x3001});
+}
+HWND wholeWindow() {
+    return reinterpret_cast<HWND>(std::uintptr_t{0x3002});
+}
+
+// Shows frames in the partial window as a display does: where a frame follows the one shown,
+// only the rectangles it names are copied. Other windows take every frame whole.
+class PartialCopyStore : public WindowFrameStore {
+public:
+    bool present(HWND handle, const FrameView& view) override {
+        if (handle != partialWindow())
+            return WindowFrameStore::present(handle, view);
+        Window& w = window(handle);
+        const bool follows = view.changed != nullptr && view.source != nullptr &&
+                             view.source == shownSource && view.serial == shownSerial + 1 &&
+                             view.width == w.frameWidth && view.height == w.frameHeight;
+        shownSource = view.source;
+        shownSerial = view.serial;
+        if (!follows) {
+            named = -1;
+            return WindowFrameStore::present(handle, view);
+        }
+        named = 0;
+        for (int i = 0; i < view.changedCount; ++i) {
+            const FrameRect& r = view.changed[i];
+            EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom &&
+                        r.right <= view.width && r.bottom <= view.height);
+            for (int y = r.top; y < r.bottom; ++y)
+                std::memcpy(
+                    &w.frame[std::size_t(y) * std::size_t(view.width) + std::size_t(r.left)],
+                    view.pixels + std::size_t(y) * std::size_t(view.pitch) + r.left,
+                    std::size_t(r.right - r.left) * sizeof(std::uint32_t));
+            named += long(r.right - r.left) * long(r.bottom - r.top);
+        }
+        ++w.presents;
+        return true;
+    }
+
+    long named = -1; // pixels the last frame named; -1: it was shown whole
+    const void* shownSource = nullptr;
+    std::uint64_t shownSerial = 0;
+};
+
+struct Vertex {
+    float x, y, z;
+};
+
+// One frame's drawing: rectangles cleared to a colour, white triangles and points, in pixels.
+struct FrameDrawing {
+    std::uint32_t background = 0;
+    std::vector<std::pair<D3DRECT, D3DCOLOR>> rects;
+    std::vector<Vertex> triangles;
+    std::vector<Vertex> points;
+};
+
+// A device on one window that draws FrameDrawings.
+class Drawer {
+public:
+    Drawer(HWND window, IDirect3D9* direct3D) {
+        D3DPRESENT_PARAMETERS parameters = windowedParameters(kBackWidth, kBackHeight, true);
+        EXPECT_EQ(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
+                                         D3DCREATE_SOFTWARE_VERTEXPROCESSING, &parameters, &device),
+                  D3D_OK);
+        EXPECT_EQ(device->CreateVertexBuffer(kMaxVertices * sizeof(Vertex), 0, D3DFVF_XYZ,
+                                             D3DPOOL_DEFAULT, &buffer, nullptr),
+                  D3D_OK);
+    }
+    ~Drawer() {
+        if (buffer != nullptr)
+            buffer->Release();
+        if (device != nullptr)
+            device->Release();
+    }
+
+    void draw(const FrameDrawing& drawing) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, drawing.background, 1.0f, 0);
+        for (const auto& [rect, colour] : drawing.rects)
+            device->Clear(1, &rect, D3DCLEAR_TARGET, colour, 1.0f, 0);
+        device->BeginScene();
+        D3DXMATRIX identity;
+        for (int i = 0; i < 4; ++i)
+            identity(i, i) = 1.0f;
+        device->SetTransform(D3DTS_WORLD, &identity);
+        device->SetTransform(D3DTS_VIEW, &identity);
+        device->SetTransform(D3DTS_PROJECTION, &identity);
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        drawList(D3DPT_TRIANGLELIST, drawing.triangles);
+        drawList(D3DPT_POINTLIST, drawing.points);
+        device->EndScene();
+    }
+
+    HRESULT present() { return device->Present(nullptr, nullptr, nullptr, nullptr); }
+
+private:
+    static constexpr UINT kMaxVertices = 600;
+
+    void drawList(D3DPRIMITIVETYPE type, const std::vector<Vertex>& pixels) {
+        if (pixels.empty())
+            return;
+        ASSERT_LE(pixels.size(), kMaxVertices);
+        void* data = nullptr;
+        ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+        auto* out = static_cast<Vertex*>(data);
+        for (const Vertex& p : pixels)
+            *out++ = {2.0f * p.x / kBackWidth - 1.0f, 1.0f - 2.0f * p.y / kBackHeight, p.z};
+        ASSERT_EQ(buffer->Unlock(), D3D_OK);
+        device->SetStreamSource(0, buffer, 0, sizeof(Vertex));
+        device->SetFVF(D3DFVF_XYZ);
+        const UINT count = UINT(type == D3DPT_POINTLIST ? pixels.size() : pixels.size() / 3);
+        device->DrawPrimitive(type, 0, count);
+    }
+
+    IDirect3DDevice9* device = nullptr;
+    IDirect3DVertexBuffer9* buffer = nullptr;
+};
+
+// Random frames: most change a little from one to the next (clouds of points, a rectangle and
+// a few triangles move), some not at all, some wholly (another background).
+class FrameMaker {
+public:
+    FrameDrawing next() {
+        const int kind = int(random() % 8);
+        if (kind == 0)
+            return last; // nothing changes
+        FrameDrawing frame = last;
+        if (kind == 1)
+            frame.background = 0x00102030u * std::uint32_t(random() % 4);
+        frame.points.clear();
+        for (int cloud = 0; cloud < 4; ++cloud) {
+            const float cx = coordinate(kBackWidth), cy = coordinate(kBackHeight);
+            const int points = int(random() % 50);
+            for (int i = 0; i < points; ++i)
+                frame.points.push_back({cx + coordinate(8) - 4, cy + coordinate(8) - 4, 0.5f});
+        }
+        if (frame.rects.size() > 2)
+            frame.rects.erase(frame.rects.begin());
+        const LONG x = LONG(random() % kBackWidth), y = LONG(random() % kBackHeight);
+        frame.rects.push_back(
+            {D3DRECT{x, y, x + LONG(random() % 40) + 1, y + LONG(random() % 30) + 1},
+             D3DCOLOR(random() & 0xFFFFFF)});
+        frame.triangles.clear();
+        const float tx = coordinate(kBackWidth + 40) - 20, ty = coordinate(kBackHeight + 40) - 20;
+        const int triangles = int(random() % 4);
+        for (int i = 0; i < 3 * triangles; ++i)
+            frame.triangles.push_back({tx + coordinate(50) - 25, ty + coordinate(50) - 25, 0.25f});
+        last = frame;
+        return frame;
+    }
+
+private:
+    float coordinate(int size) { return float(random() % std::uint32_t(size * 4)) / 4.0f; }
+
+    std::mt19937 random{20240611};
+    FrameDrawing last;
+};
+
+class ScaledPresentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        store.addWindow(partialWindow(), kBackWidth, kBackHeight);
+        store.addWindow(wholeWindow(), kBackWidth, kBackHeight);
+        setWindowPresenter(&store);
+        direct3D = Direct3DCreate9(D3D_SDK_VERSION);
+        ASSERT_NE(direct3D, nullptr);
+    }
+    void TearDown() override {
+        if (direct3D != nullptr)
+            direct3D->Release();
+        setWindowPresenter(nullptr);
+    }
+
+    PartialCopyStore store;
+    IDirect3D9* direct3D = nullptr;
+};
+
+TEST_F(ScaledPresentTest, AWindowCopyingOnlyTheNamedPixelsHoldsTheWholeScaledFrame) {
+    Drawer partial(partialWindow(), direct3D);
+    Drawer whole(wholeWindow(), direct3D);
+    struct Size {
+        int width, height;
+    };
+    // Three times, above and not a multiple, half, below and not a multiple, the back buffer's
+    // own size, wider only, taller and narrower, and back to sizes seen before.
+    const Size sizes[] = {{960, 600}, {1001, 457}, {160, 100}, {97, 61},   {320, 200},
+                          {333, 200}, {250, 390},  {960, 600}, {320, 200}, {1001, 457}};
+    constexpr int kFramesPerSize = 12;
+    FrameMaker maker;
+    for (const Size& size : sizes) {
+        store.resize(partialWindow(), size.width, size.height);
+        int partialFrames = 0;
+        bool lessThanWhole = false;
+        for (int frame = 0; frame < kFramesPerSize; ++frame) {
+            SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height) +
+                         ", frame " + std::to_string(frame));
+            const FrameDrawing drawing = maker.next();
+            partial.draw(drawing);
+            ASSERT_EQ(partial.present(), D3D_OK);
+            // The other device shows the same drawing at the back buffer's size first, so that
+            // its frame at the window's size follows nothing and is scaled whole.
+            whole.draw(drawing);
+            store.resize(wholeWindow(), kBackWidth, kBackHeight);
+            ASSERT_EQ(whole.present(), D3D_OK);
+            store.resize(wholeWindow(), size.width, size.height);
+            ASSERT_EQ(whole.present(), D3D_OK);
+
+            const auto& shown = store.window(partialWindow());
+            const auto& expected = store.window(wholeWindow());
+            ASSERT_EQ(shown.frameWidth, size.width);
+            ASSERT_EQ(shown.frameHeight, size.height);
+            std::size_t wrong = 0;
+            for (std::size_t i = 0; i < expected.frame.size(); ++i)
+                wrong += shown.frame[i] != expected.frame[i] ? 1 : 0;
+            EXPECT_EQ(wrong, 0u);
+            partialFrames += store.named >= 0 ? 1 : 0;
+            lessThanWhole |= store.named >= 0 && store.named < long(size.width) * size.height;
+        }
+        // The first frame at a new size is whole; the ones after it name what changed.
+        EXPECT_EQ(partialFrames, kFramesPerSize - 1) << size.width << " x " << size.height;
+        EXPECT_TRUE(lessThanWhole) << size.width << " x " << size.height;
+    }
+}
+
+} // namespace
