@@ -17,6 +17,8 @@
 #                     servers (default: all; "12-14" keeps the whole run on those three)
 #   PINNED            the processor sets of the pinned runs, one per program, llvmpipe's first
 #                     and then each saver's in order (default "0,1 2,3 ..."); empty: no pinned runs
+#   SCREENS           the screen size of each saver's X server, in order (default 1280x1024 for
+#                     each; "1280x1024 3840x2160" with one program named twice compares the two)
 #   REFERENCE         the GL program (default build/default/bin/llvmpipe_reference)
 #
 # All programs of a round start at the beginning of one second: a saver seeds its random system
@@ -47,6 +49,8 @@ if [ -z "${PINNED+set}" ]; then
   for ((i = 0; i < programs; i++)); do PINNED+="$((2 * i)),$((2 * i + 1)) "; done
 fi
 read -r -a pinned <<< "$PINNED"
+read -r -a screens <<< "${SCREENS:-}"
+for ((i = ${#screens[@]}; i < ${#savers[@]}; i++)); do screens+=(1280x1024); done
 if [ ${#pinned[@]} -ne 0 ] && [ ${#pinned[@]} -ne $programs ]; then
   echo "PINNED names ${#pinned[@]} processor sets for $programs programs (llvmpipe and each saver)" >&2
   exit 2
@@ -66,7 +70,9 @@ trap 'kill "${running[@]}" "${servers[@]}" 2>/dev/null || true; rm -rf "$work"' 
 displays=()
 for ((i = 0; i < programs; i++)); do
   exec {fd}> "$work/displayfd.$i"
-  "${shared[@]}" Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp -noreset > "$work/xvfb.$i.log" 2>&1 &
+  screen=1280x1024
+  [ $i -gt 0 ] && screen=${screens[$((i - 1))]}
+  "${shared[@]}" Xvfb -displayfd "$fd" -screen 0 "${screen}x24" -nolisten tcp -noreset > "$work/xvfb.$i.log" 2>&1 &
   servers+=($!)
   exec {fd}>&-
   for _ in $(seq 100); do
@@ -123,9 +129,14 @@ round() {
 }
 
 median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { printf "%.3f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-name_of() { if [ "$1" -eq 0 ]; then echo llvmpipe; else echo "${savers[$(($1 - 1))]}"; fi; }
+name_of() {
+  if [ "$1" -eq 0 ]; then echo llvmpipe; return; fi
+  local screen=${screens[$(($1 - 1))]}
+  echo "${savers[$(($1 - 1))]}$([ "$screen" != 1280x1024 ] && echo " at $screen")"
+}
 
-printf "%-8s %-6s %-5s %-40s %6s %5s %7s %s\n" settings cpus round program cores fps "x30" "ratio to llvmpipe"
+printf "%-8s %-6s %-5s %-40s %6s %5s %7s %s\n" settings cpus round program cores fps "x30" \
+  "ratio to llvmpipe$([ ${#savers[@]} -gt 1 ] && echo ", to the first saver")"
 modes=(free)
 [ ${#pinned[@]} -ne 0 ] && modes+=(pinned)
 for mode in "${modes[@]}"; do
@@ -135,7 +146,7 @@ for mode in "${modes[@]}"; do
       largest) text="100 2000 0.1 20 1000 1 1"; bodies=101 ;;
       *) echo "unknown setting $setting" >&2; exit 2 ;;
     esac
-    declare -A x30=() ratios=() cores_of=()
+    declare -A x30=() ratios=() cores_of=() to_first=()
     for ((r = 1; r <= rounds; r++)); do
       i=0
       while read -r cores fps; do
@@ -148,6 +159,13 @@ for mode in "${modes[@]}"; do
         else
           ratio=$(awk -v a="$value" -v b="$reference_x30" 'BEGIN { printf "%.3f", a / b }')
           ratios[$i]+="$ratio "
+          if [ $i -eq 1 ]; then
+            first_x30=$value
+          else
+            share=$(awk -v a="$value" -v b="$first_x30" 'BEGIN { printf "%.3f", a / b }')
+            to_first[$i]+="$share "
+            ratio+=" $share"
+          fi
         fi
         where=${cpus:-all}
         [ $mode = pinned ] && where=${pinned[$i]}
@@ -161,8 +179,9 @@ for mode in "${modes[@]}"; do
       line=$(printf "%-8s %-6s %-5s %-40s %6s %5s %7s" "$setting" "$where" median "$(name_of $i)" \
         "$(median <<< "${cores_of[$i]}")" "" "$(median <<< "${x30[$i]}")")
       [ $i -gt 0 ] && line+=" $(median <<< "${ratios[$i]}") (rounds: ${ratios[$i]% })"
+      [ $i -gt 1 ] && line+=", $(median <<< "${to_first[$i]}") (rounds: ${to_first[$i]% })"
       echo "$line"
     done
-    unset x30 ratios cores_of
+    unset x30 ratios cores_of to_first
   done
 done

@@ -77,7 +77,8 @@ void BM_Frame(benchmark::State& state) {
 } // namespace
 
 // The default scene and the largest one, at 30 frames a second on one thread and on the
-// device's default pool (processor time is what these show); then back to back on a window of
+// device's default pool (processor time is what these show), also on a 3840 x 2160 screen
+// (Present scales what changed); then back to back on a window of
 // the back buffer's size and on a 1920 x 1080 screen (Present scales), and with 4 and 8 threads.
 BENCHMARK(BM_Frame)
     ->ArgNames({"bodies", "w", "h", "threads", "paced"})
@@ -87,6 +88,10 @@ BENCHMARK(BM_Frame)
     ->Args({101, 1280, 1024, 0, 1})
     ->Args({101, 1280, 1024, 2, 1})
     ->Args({101, 1280, 1024, 4, 1})
+    ->Args({11, 3840, 2160, 1, 1})
+    ->Args({11, 3840, 2160, 0, 1})
+    ->Args({101, 3840, 2160, 1, 1})
+    ->Args({101, 3840, 2160, 0, 1})
     ->Iterations(90)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -317,8 +317,16 @@ HRESULT SoftwareDevice::Present(const RECT* pSourceRect, const RECT* pDestRect,
     }
     FrameView frame{};
     const ColorTarget back = colorTarget();
-    if (!changes.describe(back, this, frame) ||
-        !scaler.scale(back, clientWidth, clientHeight, renderer.workers(), frame)) {
+    if (!changes.describe(back, this, frame)) {
+        return E_OUTOFMEMORY;
+    }
+    // A frame scaled to the window is written where the window shows it, when the window lends
+    // its pixels.
+    WindowPixels lent;
+    const bool lends = (clientWidth != back.width || clientHeight != back.height) &&
+                       presenter->lendPixels(target, clientWidth, clientHeight, lent);
+    if (!scaler.scale(back, clientWidth, clientHeight, lends ? &lent : nullptr, renderer.workers(),
+                      frame)) {
         return E_OUTOFMEMORY;
     }
     return presenter->present(target, frame) ? D3D_OK : D3DERR_INVALIDCALL;

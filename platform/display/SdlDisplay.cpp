@@ -322,6 +322,9 @@ bool SdlDisplay::present(HWND window, const FrameView& frame) {
                          frame.serial == native->shownSerial + 1 &&
                          surface == native->shownSurface &&
                          static_cast<std::size_t>(frame.changedCount) <= native->updates.size();
+    // A frame drawn in the pixels lent to it is in the surface already.
+    const bool inPlace =
+        sameSize && frame.pixels == surface->pixels && frame.pitch * 4 == surface->pitch;
     if (SDL_MUSTLOCK(surface))
         SDL_LockSurface(surface);
     int count = 0;
@@ -338,11 +341,12 @@ bool SdlDisplay::present(HWND window, const FrameView& frame) {
             const int bottom = std::min(r.bottom, frame.height);
             if (left >= right || top >= bottom)
                 continue;
-            copyPixels(frame, surface, left, top, right, bottom);
+            if (!inPlace)
+                copyPixels(frame, surface, left, top, right, bottom);
             native->updates[static_cast<std::size_t>(count++)] =
                 SDL_Rect{left, top, right - left, bottom - top};
         }
-    } else {
+    } else if (!inPlace) {
         int width = std::min(frame.width, surface->w);
         int height = std::min(frame.height, surface->h);
         if (width < surface->w || height < surface->h)
@@ -359,6 +363,24 @@ bool SdlDisplay::present(HWND window, const FrameView& frame) {
     native->shownSerial = frame.serial;
     native->shownSurface = surface;
     return shown;
+}
+
+bool SdlDisplay::lendPixels(HWND window, int width, int height, WindowPixels& pixels) {
+    NativeWindow* native = state->byHandle(window);
+    if (native == nullptr)
+        return false;
+    SDL_Surface* surface = SDL_GetWindowSurface(native->sdl);
+    // Only pixels that are the frame's own format and always reachable can be written in place.
+    if (surface == nullptr || SDL_MUSTLOCK(surface) || surface->w != width ||
+        surface->h != height || surface->format->format != SDL_PIXELFORMAT_RGB888 ||
+        surface->pitch % 4 != 0)
+        return false;
+    pixels.pixels = static_cast<std::uint32_t*>(surface->pixels);
+    pixels.pitch = surface->pitch / 4;
+    const bool known = surface == native->shownSurface;
+    pixels.source = known ? native->shownSource : nullptr;
+    pixels.serial = known ? native->shownSerial : 0;
+    return true;
 }
 
 bool SdlDisplay::waitEvents(std::uint32_t timeoutMs, WindowEvents& events) {

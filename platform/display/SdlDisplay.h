@@ -26,6 +26,7 @@ public:
                 int& height) override;
     void detach(HWND window) override;
     bool present(HWND window, const FrameView& frame) override;
+    bool lendPixels(HWND window, int width, int height, WindowPixels& pixels) override;
     bool waitEvents(std::uint32_t timeoutMs, WindowEvents& events) override;
     FontMetrics fontMetrics(const char* fontName, int pointSize) override;
     bool renderText(const char* fontName, int pointSize, int shrink, const char* text,

@@ -11,6 +11,7 @@
 #include "platform/frame/TextImage.h"
 #include "platform/frame/WindowEvents.h"
 #include "platform/frame/WindowHandle.h"
+#include "platform/frame/WindowPixels.h"
 #include "platform/frame/WindowPlacement.h"
 
 struct FontMetrics {
@@ -34,6 +35,12 @@ public:
     // Shows pixels in an attached window: a device's frame, or a dialog the window system
     // painted. The frame is of the window's client size as last reported.
     virtual bool present(HWND window, const FrameView& frame) = 0;
+    // The pixels an attached window shows, to be written in place, as WindowPresenter lends
+    // them; valid until the next call of the backend. False when it has none to lend.
+    virtual bool lendPixels(HWND /*window*/, int /*width*/, int /*height*/,
+                            WindowPixels& /*pixels*/) {
+        return false;
+    }
     // Waits at most timeoutMs (INFINITE_WAIT: without limit) for input and tells events what
     // arrived. True when something was told.
     virtual bool waitEvents(std::uint32_t timeoutMs, WindowEvents& events) = 0;

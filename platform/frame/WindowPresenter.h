@@ -5,6 +5,7 @@
 
 #include "platform/frame/FrameView.h"
 #include "platform/frame/WindowHandle.h"
+#include "platform/frame/WindowPixels.h"
 
 class WindowPresenter {
 public:
@@ -13,6 +14,13 @@ public:
     virtual bool clientSize(HWND window, int& width, int& height) = 0;
     // Shows a frame of the window's client size in the window.
     virtual bool present(HWND window, const FrameView& frame) = 0;
+    // The pixels the window shows, when its client size is width x height and they can be
+    // written in place; they stay valid until the next present. A frame presented in them is
+    // shown as it is, without a copy. False (the default) when the window has none to lend.
+    virtual bool lendPixels(HWND /*window*/, int /*width*/, int /*height*/,
+                            WindowPixels& /*pixels*/) {
+        return false;
+    }
 };
 
 // The presenter devices use from now on; null removes it (CreateDevice then fails).

@@ -22,3 +22,12 @@ bool WindowSystemPresenter::present(HWND handle, const FrameView& frame) {
         return true; // a window in memory only: the frame is shown nowhere
     return backend->present(window, frame);
 }
+
+bool WindowSystemPresenter::lendPixels(HWND handle, int width, int height, WindowPixels& pixels) {
+    WindowObject* window = liveWindow(handle);
+    if (window == nullptr || window->kind != WindowKind::Plain || !window->attached ||
+        width != window->width || height != window->height)
+        return false;
+    DisplayBackend* backend = displayBackend();
+    return backend != nullptr && backend->lendPixels(window, width, height, pixels);
+}

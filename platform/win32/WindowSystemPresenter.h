@@ -8,4 +8,5 @@ class WindowSystemPresenter : public WindowPresenter {
 public:
     bool clientSize(HWND window, int& width, int& height) override;
     bool present(HWND window, const FrameView& frame) override;
+    bool lendPixels(HWND window, int width, int height, WindowPixels& pixels) override;
 };

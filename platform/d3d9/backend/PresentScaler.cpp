@@ -1,14 +1,18 @@
 #include "platform/d3d9/backend/PresentScaler.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdint>
 #include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace d3d9sw {
 namespace {
 
 constexpr int kRowsPerJob = 32;
-// Pixels a copying thread is worth waking for: about a millisecond of copying.
+// Window pixels a copying thread is worth waking for: about a millisecond of copying.
 constexpr long kPixelsPerParticipant = 1L << 20;
 
 // The source index whose centre is nearest to the centre of destination index i.
@@ -29,6 +33,41 @@ void firstShowing(const std::vector<int>& sources, int sourceSize, std::vector<i
     }
 }
 
+// Writes window columns [left, right) of rows rows, the first at to, pitch pixels apart, as
+// from (a source row) shows there through columns. Nothing here reads the window's pixels
+// again, and a 4K frame is larger than the processor's caches: stores that bypass the caches do
+// not read each line in before they write it. In -root on a 3840 x 2160 screen at the largest
+// settings they cost 0.95x the processor time of plain stores.
+void writeScaled(const std::uint32_t* from, const int* columns, int left, int right,
+                 std::uint32_t* to, int rows, int pitch) {
+    int x = left;
+    auto one = [&](int column) {
+        const std::uint32_t v = from[columns[column]];
+        for (int k = 0; k < rows; ++k) {
+            to[std::size_t(k) * std::size_t(pitch) + std::size_t(column)] = v;
+        }
+    };
+#if defined(__SSE2__)
+    const bool aligned = reinterpret_cast<std::uintptr_t>(to) % 16 == 0 && pitch % 4 == 0;
+    if (aligned) {
+        for (; x < right && x % 4 != 0; ++x) {
+            one(x);
+        }
+        for (; x + 4 <= right; x += 4) {
+            const __m128i v = _mm_setr_epi32(int(from[columns[x]]), int(from[columns[x + 1]]),
+                                             int(from[columns[x + 2]]), int(from[columns[x + 3]]));
+            for (int k = 0; k < rows; ++k) {
+                _mm_stream_si128(
+                    reinterpret_cast<__m128i*>(to + std::size_t(k) * std::size_t(pitch) + x), v);
+            }
+        }
+    }
+#endif
+    for (; x < right; ++x) {
+        one(x);
+    }
+}
+
 } // namespace
 
 bool PresentScaler::resize(const ColorTarget& source, int newWidth, int newHeight) {
@@ -45,7 +84,7 @@ bool PresentScaler::resize(const ColorTarget& source, int newWidth, int newHeigh
     const std::size_t pieces =
         rects + std::size_t(DirtyBand::kMaxTiles / 2) * std::size_t(newHeight / kRowsPerJob + 1);
     try {
-        pixels.assign(std::size_t(newWidth) * std::size_t(newHeight), 0u);
+        pixels.clear();
         sourceColumns.resize(std::size_t(newWidth));
         sourceRows.resize(std::size_t(newHeight));
         firstColumns.resize(std::size_t(source.width) + 1);
@@ -54,7 +93,6 @@ bool PresentScaler::resize(const ColorTarget& source, int newWidth, int newHeigh
         jobs.reserve(pieces);
     } catch (const std::bad_alloc&) {
         width = height = 0;
-        pixels.clear();
         return false;
     }
     for (int x = 0; x < newWidth; ++x) {
@@ -73,7 +111,7 @@ bool PresentScaler::resize(const ColorTarget& source, int newWidth, int newHeigh
 }
 
 void PresentScaler::copy(const ColorTarget& source, const FrameRect* rects, int count,
-                         WorkerPool& pool) {
+                         std::uint32_t* to, int pitch, WorkerPool& pool) {
     jobs.clear();
     long area = 0;
     for (int i = 0; i < count; ++i) {
@@ -85,26 +123,27 @@ void PresentScaler::copy(const ColorTarget& source, const FrameRect* rects, int 
     }
     auto copyJob = [&](int job, int) {
         const FrameRect& r = jobs[std::size_t(job)];
-        const std::size_t columns = std::size_t(r.right - r.left);
-        for (int y = r.top; y < r.bottom; ++y) {
-            std::uint32_t* to = pixels.data() + std::size_t(y) * std::size_t(width);
-            if (y > r.top && sourceRows[std::size_t(y)] == sourceRows[std::size_t(y) - 1]) {
-                // The row above shows the same source row: it is this row already.
-                std::memcpy(to + r.left, to - width + r.left, columns * sizeof(std::uint32_t));
-                continue;
+        for (int y = r.top; y < r.bottom;) {
+            // Rows y to next - 1 show the same source row: its scaled pixels are made once.
+            const int sourceRow = sourceRows[std::size_t(y)];
+            int next = y + 1;
+            while (next < r.bottom && sourceRows[std::size_t(next)] == sourceRow) {
+                ++next;
             }
-            const std::uint32_t* from =
-                source.pixels + std::size_t(sourceRows[std::size_t(y)]) * std::size_t(source.pitch);
-            for (int x = r.left; x < r.right; ++x) {
-                to[x] = from[sourceColumns[std::size_t(x)]];
-            }
+            writeScaled(source.pixels + std::size_t(sourceRow) * std::size_t(source.pitch),
+                        sourceColumns.data(), r.left, r.right,
+                        to + std::size_t(y) * std::size_t(pitch), next - y, pitch);
+            y = next;
         }
+#if defined(__SSE2__)
+        _mm_sfence(); // the stores that bypass the caches are seen before the job is done
+#endif
     };
     pool.run(int(jobs.size()), copyJob, int(1 + area / kPixelsPerParticipant));
 }
 
-bool PresentScaler::scale(const ColorTarget& source, int newWidth, int newHeight, WorkerPool& pool,
-                          FrameView& frame) {
+bool PresentScaler::scale(const ColorTarget& source, int newWidth, int newHeight,
+                          const WindowPixels* lent, WorkerPool& pool, FrameView& frame) {
     if (newWidth == source.width && newHeight == source.height) {
         frame.pixels = source.pixels;
         frame.width = source.width;
@@ -115,7 +154,20 @@ bool PresentScaler::scale(const ColorTarget& source, int newWidth, int newHeight
     if (!resize(source, newWidth, newHeight)) {
         return false;
     }
-    const bool follows = held && frame.changed != nullptr && frame.serial == heldSerial + 1 &&
+    if (lent == nullptr && pixels.empty()) {
+        try {
+            pixels.assign(std::size_t(width) * std::size_t(height), 0u);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        held = false;
+    }
+    // What the pixels written to hold: the lent ones say so themselves.
+    const bool holdsLast = lent != nullptr
+                               ? lent->source != nullptr && lent->source == frame.source &&
+                                     lent->serial + 1 == frame.serial
+                               : held && heldSerial + 1 == frame.serial;
+    const bool follows = holdsLast && frame.changed != nullptr &&
                          std::size_t(frame.changedCount) <= scaledRects.capacity();
     scaledRects.clear();
     if (follows) {
@@ -131,13 +183,15 @@ bool PresentScaler::scale(const ColorTarget& source, int newWidth, int newHeight
     } else {
         scaledRects.push_back(FrameRect{0, 0, width, height});
     }
-    copy(source, scaledRects.data(), int(scaledRects.size()), pool);
-    held = true;
+    std::uint32_t* to = lent != nullptr ? lent->pixels : pixels.data();
+    const int pitch = lent != nullptr ? lent->pitch : width;
+    copy(source, scaledRects.data(), int(scaledRects.size()), to, pitch, pool);
+    held = lent == nullptr;
     heldSerial = frame.serial;
-    frame.pixels = pixels.data();
+    frame.pixels = to;
     frame.width = width;
     frame.height = height;
-    frame.pitch = width;
+    frame.pitch = pitch;
     frame.changed = follows ? scaledRects.data() : nullptr;
     frame.changedCount = follows ? int(scaledRects.size()) : 0;
     return true;

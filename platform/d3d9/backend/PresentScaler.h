@@ -1,10 +1,11 @@
 #pragma once
 // Fits the back buffer to a window's client size for Present: the back buffer itself when the
-// sizes match, otherwise a nearest-sample copy into a buffer that is kept until the size changes.
-// The buffer still holds the last frame scaled to this size, so where a frame names what changed
-// since that one, only the window's pixels that show a changed pixel are copied again: a 4K
-// screen then costs about what the back buffer's own size does, instead of scaling and sending
-// all of its eight million pixels every frame.
+// sizes match, otherwise a nearest-sample copy into the pixels the window lends, or where it lends
+// none into a buffer that is kept until the size changes. Either still holds the last frame
+// scaled to this size, so where a frame names what changed since that one, only the window's
+// pixels that show a changed pixel are written again: a 4K screen then costs little more than the
+// back buffer's own size, instead of scaling and sending all of its eight million pixels every
+// frame.
 
 #include <cstdint>
 #include <vector>
@@ -20,15 +21,19 @@ public:
     // frame comes in describing source: its serial and, where known, the rectangles that changed
     // since the frame of the serial before. It goes out as the window's frame: of the window's
     // size, with the changed rectangles in the window's pixels, or none where the whole window
-    // was copied. Returns false only when the scaled buffer cannot be had (out of memory).
-    bool scale(const ColorTarget& source, int width, int height, WorkerPool& pool,
-               FrameView& frame);
+    // was written. lent: the window's own pixels of this size, or null. Returns false only when
+    // the tables or the buffers cannot be had (out of memory).
+    bool scale(const ColorTarget& source, int width, int height, const WindowPixels* lent,
+               WorkerPool& pool, FrameView& frame);
 
 private:
     bool resize(const ColorTarget& source, int width, int height);
-    // Copies the scaled rectangles in jobs of at most kRowsPerJob rows.
-    void copy(const ColorTarget& source, const FrameRect* rects, int count, WorkerPool& pool);
+    // Writes the window's rectangles rects into to, rows pitch pixels apart, as they show source,
+    // in jobs of at most kRowsPerJob rows.
+    void copy(const ColorTarget& source, const FrameRect* rects, int count, std::uint32_t* to,
+              int pitch, WorkerPool& pool);
 
+    // Made at the first frame that no window lends pixels for.
     std::vector<std::uint32_t> pixels;
     // The source column and row each window column and row shows.
     std::vector<int> sourceColumns;
@@ -44,7 +49,8 @@ private:
     int height = 0;
     int sourceWidth = 0;
     int sourceHeight = 0;
-    // Whether pixels holds the source's frame of heldSerial scaled.
+    // Whether pixels holds the source's frame of heldSerial scaled (a frame written in lent
+    // pixels is not in it).
     bool held = false;
     std::uint64_t heldSerial = 0;
 };

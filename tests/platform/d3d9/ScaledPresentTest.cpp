@@ -1,10 +1,12 @@
 // A window of another size than the back buffer gets a scaled frame, and after the first frame at
 // a size only the window's pixels that show a changed pixel are named and copied. A window that
-// copies only what is named must then hold, after every frame, exactly the whole scaled frame:
-// at sizes above and below the back buffer's, whole multiples or not, and across resizes.
+// copies only what is named, or lends its pixels for the frame to be drawn in, must then hold,
+// after every frame, exactly the whole scaled frame: at sizes above and below the back
+// buffer's, whole multiples or not, and across resizes.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -29,9 +31,28 @@ HWND wholeWindow() {
 }
 
 // Shows frames in the partial window as a display does: where a frame follows the one shown,
-// only the rectangles it names are copied. Other windows take every frame whole.
+// only the rectangles it names are copied; with lends, the window lends the pixels it keeps, and
+// a frame drawn in them is not copied at all. Other windows take every frame whole.
 class PartialCopyStore : public WindowFrameStore {
 public:
+    bool lendPixels(HWND handle, int width, int height, WindowPixels& pixels) override {
+        if (handle != partialWindow() || !lends)
+            return false;
+        Window& w = window(handle);
+        EXPECT_EQ(width, w.width);
+        EXPECT_EQ(height, w.height);
+        if (w.frameWidth != width || w.frameHeight != height) {
+            // Pixels of another size hold nothing to build on.
+            w.frame.assign(std::size_t(width) * std::size_t(height), 0x00ABCDEF);
+            w.frameWidth = width;
+            w.frameHeight = height;
+            shownSource = nullptr;
+        }
+        pixels = WindowPixels{w.frame.data(), width, shownSource, shownSerial};
+        ++lent;
+        return true;
+    }
+
     bool present(HWND handle, const FrameView& view) override {
         if (handle != partialWindow())
             return WindowFrameStore::present(handle, view);
@@ -41,11 +62,17 @@ public:
                              view.width == w.frameWidth && view.height == w.frameHeight;
         shownSource = view.source;
         shownSerial = view.serial;
+        if (view.pixels == w.frame.data()) {
+            EXPECT_EQ(view.width, w.frameWidth);
+            EXPECT_EQ(view.pitch, w.frameWidth);
+            named = follows ? area(view) : -1;
+            ++w.presents;
+            return true;
+        }
         if (!follows) {
             named = -1;
             return WindowFrameStore::present(handle, view);
         }
-        named = 0;
         for (int i = 0; i < view.changedCount; ++i) {
             const FrameRect& r = view.changed[i];
             EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom &&
@@ -55,12 +82,29 @@ public:
                     &w.frame[std::size_t(y) * std::size_t(view.width) + std::size_t(r.left)],
                     view.pixels + std::size_t(y) * std::size_t(view.pitch) + r.left,
                     std::size_t(r.right - r.left) * sizeof(std::uint32_t));
-            named += long(r.right - r.left) * long(r.bottom - r.top);
         }
+        named = area(view);
         ++w.presents;
         return true;
     }
 
+    // Something else is shown in the partial window, as a dialog painted over it would be.
+    void showForeign() {
+        Window& w = window(partialWindow());
+        std::fill(w.frame.begin(), w.frame.end(), 0x00ABCDEF);
+        shownSource = nullptr;
+    }
+
+    static long area(const FrameView& view) {
+        long sum = 0;
+        for (int i = 0; i < view.changedCount; ++i)
+            sum += long(view.changed[i].right - view.changed[i].left) *
+                   long(view.changed[i].bottom - view.changed[i].top);
+        return sum;
+    }
+
+    bool lends = false;
+    int lent = 0;    // frames the partial window lent its pixels for
     long named = -1; // pixels the last frame named; -1: it was shown whole
     const void* shownSource = nullptr;
     std::uint64_t shownSerial = 0;
@@ -180,7 +224,8 @@ private:
     FrameDrawing last;
 };
 
-class ScaledPresentTest : public ::testing::Test {
+// The parameter: whether the partial window lends its pixels.
+class ScaledPresentTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         store.addWindow(partialWindow(), kBackWidth, kBackHeight);
@@ -199,7 +244,8 @@ protected:
     IDirect3D9* direct3D = nullptr;
 };
 
-TEST_F(ScaledPresentTest, AWindowCopyingOnlyTheNamedPixelsHoldsTheWholeScaledFrame) {
+TEST_P(ScaledPresentTest, AWindowCopyingOnlyTheNamedPixelsHoldsTheWholeScaledFrame) {
+    store.lends = GetParam();
     Drawer partial(partialWindow(), direct3D);
     Drawer whole(wholeWindow(), direct3D);
     struct Size {
@@ -218,6 +264,8 @@ TEST_F(ScaledPresentTest, AWindowCopyingOnlyTheNamedPixelsHoldsTheWholeScaledFra
         for (int frame = 0; frame < kFramesPerSize; ++frame) {
             SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height) +
                          ", frame " + std::to_string(frame));
+            if (frame == kFramesPerSize / 2)
+                store.showForeign();
             const FrameDrawing drawing = maker.next();
             partial.draw(drawing);
             ASSERT_EQ(partial.present(), D3D_OK);
@@ -240,10 +288,18 @@ TEST_F(ScaledPresentTest, AWindowCopyingOnlyTheNamedPixelsHoldsTheWholeScaledFra
             partialFrames += store.named >= 0 ? 1 : 0;
             lessThanWhole |= store.named >= 0 && store.named < long(size.width) * size.height;
         }
-        // The first frame at a new size is whole; the ones after it name what changed.
-        EXPECT_EQ(partialFrames, kFramesPerSize - 1) << size.width << " x " << size.height;
+        // The first frame at a new size is whole, and so is the one after something else was
+        // shown; the others name what changed.
+        EXPECT_EQ(partialFrames, kFramesPerSize - 2) << size.width << " x " << size.height;
         EXPECT_TRUE(lessThanWhole) << size.width << " x " << size.height;
     }
+    // Every scaled frame, and only those, was drawn in the lent pixels.
+    EXPECT_EQ(store.lent, GetParam() ? kFramesPerSize * 8 : 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Lending, ScaledPresentTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "InLentPixels" : "InItsOwnBuffer";
+                         });
 
 } // namespace

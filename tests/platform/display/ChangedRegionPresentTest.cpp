@@ -1,8 +1,9 @@
 // Frames that name what changed since the last one, from the real device through the SDL display
 // into a window of a real X server: after every frame the window must hold exactly the frame,
 // as a whole copy would have left it, while squares move, shrink and vanish, at the back
-// buffer's size and scaled to others, and when the window is resized or shown a frame from
-// elsewhere in between. Skipped without a display.
+// buffer's size and scaled to others (written in the pixels the display lends, or copied), and
+// when the window is resized or shown a frame from elsewhere in between. Skipped without a
+// display.
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,14 @@ public:
         }
         return display.present(window, frame);
     }
+    bool lendPixels(HWND window, int w, int h, WindowPixels& pixels) override {
+        const bool lent = lends && display.lendPixels(window, w, h, pixels);
+        lentFrames += lent ? 1 : 0;
+        return lent;
+    }
     SdlDisplay& display;
+    bool lends = true;
+    int lentFrames = 0;
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> last;
@@ -280,7 +288,13 @@ TEST_F(ChangedRegionPresentTest, ResizedWindowsAndForeignFramesAreShownWhole) {
     EXPECT_EQ(pixelsOffScreen(), 0);
 }
 
-TEST_F(ChangedRegionPresentTest, ScaledFramesAtAnySizeCopyOnlyWhatChanged) {
+// A frame scaled to the window is written in the pixels the display lends, or where none are
+// lent into the device's own buffer, which the display then copies.
+class ScaledPresentTest : public ChangedRegionPresentTest,
+                          public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ScaledPresentTest, FramesAtAnySizeCopyOnlyWhatChanged) {
+    presenter.lends = GetParam();
     struct Size {
         int width, height;
     };
@@ -308,8 +322,22 @@ TEST_F(ChangedRegionPresentTest, ScaledFramesAtAnySizeCopyOnlyWhatChanged) {
                 EXPECT_LT(presenter.changedArea, long(size.width) * size.height);
             }
         }
+        // A frame from elsewhere at this size: the device must not trust what the window holds.
+        std::vector<std::uint32_t> grey(std::size_t(size.width) * std::size_t(size.height),
+                                        0x00404040);
+        ASSERT_TRUE(
+            display.present(handle(), FrameView{grey.data(), size.width, size.height, size.width}));
+        drawFrame({{60, 40, 80}});
+        EXPECT_EQ(pixelsOffScreen(), 0);
+        EXPECT_EQ(std::count(presenter.last.begin(), presenter.last.end(), 0x00404040u), 0);
     }
+    EXPECT_EQ(presenter.lentFrames > 0, GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Lending, ScaledPresentTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "InLentPixels" : "InItsOwnBuffer";
+                         });
 
 TEST_F(ChangedRegionPresentTest, FpsTextWhoseWidthChangesIsShownOnTheFramesThatFollow) {
     // The overlay's copy differs from the device's frame in the text box, whatever the device
