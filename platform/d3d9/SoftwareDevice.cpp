@@ -326,7 +326,7 @@ HRESULT SoftwareDevice::Present(const RECT* pSourceRect, const RECT* pDestRect,
     const bool lends = (clientWidth != back.width || clientHeight != back.height) &&
                        presenter->lendPixels(target, clientWidth, clientHeight, lent);
     if (!scaler.scale(back, clientWidth, clientHeight, lends ? &lent : nullptr, renderer.workers(),
-                      frame)) {
+                      renderer.frameParticipants(), frame)) {
         return E_OUTOFMEMORY;
     }
     return presenter->present(target, frame) ? D3D_OK : D3DERR_INVALIDCALL;

@@ -12,7 +12,8 @@ namespace d3d9sw {
 namespace {
 
 constexpr int kRowsPerJob = 32;
-// Window pixels a copying thread is worth waking for: about a millisecond of copying.
+// Window pixels a copying thread is worth waking for, of the threads the frame uses: about a
+// millisecond of copying.
 constexpr long kPixelsPerParticipant = 1L << 20;
 
 // The source index whose centre is nearest to the centre of destination index i.
@@ -111,7 +112,7 @@ bool PresentScaler::resize(const ColorTarget& source, int newWidth, int newHeigh
 }
 
 void PresentScaler::copy(const ColorTarget& source, const FrameRect* rects, int count,
-                         std::uint32_t* to, int pitch, WorkerPool& pool) {
+                         std::uint32_t* to, int pitch, WorkerPool& pool, int participants) {
     jobs.clear();
     long area = 0;
     for (int i = 0; i < count; ++i) {
@@ -139,11 +140,13 @@ void PresentScaler::copy(const ColorTarget& source, const FrameRect* rects, int 
         _mm_sfence(); // the stores that bypass the caches are seen before the job is done
 #endif
     };
-    pool.run(int(jobs.size()), copyJob, int(1 + area / kPixelsPerParticipant));
+    pool.run(int(jobs.size()), copyJob,
+             int(std::min<long>(participants, 1 + area / kPixelsPerParticipant)));
 }
 
 bool PresentScaler::scale(const ColorTarget& source, int newWidth, int newHeight,
-                          const WindowPixels* lent, WorkerPool& pool, FrameView& frame) {
+                          const WindowPixels* lent, WorkerPool& pool, int participants,
+                          FrameView& frame) {
     if (newWidth == source.width && newHeight == source.height) {
         frame.pixels = source.pixels;
         frame.width = source.width;
@@ -185,7 +188,7 @@ bool PresentScaler::scale(const ColorTarget& source, int newWidth, int newHeight
     }
     std::uint32_t* to = lent != nullptr ? lent->pixels : pixels.data();
     const int pitch = lent != nullptr ? lent->pitch : width;
-    copy(source, scaledRects.data(), int(scaledRects.size()), to, pitch, pool);
+    copy(source, scaledRects.data(), int(scaledRects.size()), to, pitch, pool, participants);
     held = lent == nullptr;
     heldSerial = frame.serial;
     frame.pixels = to;

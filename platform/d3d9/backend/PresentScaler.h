@@ -21,17 +21,18 @@ public:
     // frame comes in describing source: its serial and, where known, the rectangles that changed
     // since the frame of the serial before. It goes out as the window's frame: of the window's
     // size, with the changed rectangles in the window's pixels, or none where the whole window
-    // was written. lent: the window's own pixels of this size, or null. Returns false only when
-    // the tables or the buffers cannot be had (out of memory).
+    // was written. lent: the window's own pixels of this size, or null. At most participants
+    // threads of pool take part, the caller's included. Returns false only when the tables or
+    // the buffers cannot be had (out of memory).
     bool scale(const ColorTarget& source, int width, int height, const WindowPixels* lent,
-               WorkerPool& pool, FrameView& frame);
+               WorkerPool& pool, int participants, FrameView& frame);
 
 private:
     bool resize(const ColorTarget& source, int width, int height);
     // Writes the window's rectangles rects into to, rows pitch pixels apart, as they show source,
     // in jobs of at most kRowsPerJob rows.
     void copy(const ColorTarget& source, const FrameRect* rects, int count, std::uint32_t* to,
-              int pitch, WorkerPool& pool);
+              int pitch, WorkerPool& pool, int participants);
 
     // Made at the first frame that no window lends pixels for.
     std::vector<std::uint32_t> pixels;
