@@ -16,7 +16,8 @@ build_packages=(
 
 # The tests, the format check, the fuzzers and the OpenGL yardstick of the benchmarks, beside
 # what building needs: the window tests' private X server and the tools that drive and look at
-# it, the real xscreensaver, the manual page's formatter.
+# it, the real xscreensaver, the manual page's formatter; and the Windows build with what tests
+# and packs it (mingw-w64, Wine, NSIS).
 test_packages=(
   clang-format
   clang-14 libclang-rt-14-dev
@@ -24,6 +25,7 @@ test_packages=(
   libgl-dev libgl1-mesa-dri
   xvfb xauth xdotool x11-utils x11-apps imagemagick
   xscreensaver xscreensaver-data man-db
+  g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 nsis
 )
 
 packages=("${build_packages[@]}")

@@ -18,6 +18,11 @@ if [ "$preset" = tsan ]; then
   # A race fails the test that shows it, in the test and in the saver programs it starts.
   export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1}"
 fi
+if [ "$preset" = default ]; then
+  # The default run also tests the Windows build under Wine: it is built first.
+  cmake --preset windows >/dev/null
+  cmake --build --preset windows -j "$(nproc)"
+fi
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)"
 
