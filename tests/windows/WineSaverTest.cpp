@@ -56,6 +56,13 @@ void runDialog(WineSession& wine, const RunFolder& folder, const std::string& ke
     const std::string found =
         commandOutput("timeout 120 xdotool search --sync --onlyvisible --name '^Dialogmo$'");
     ASSERT_NE(found, "") << "no window named Dialogmo\n" << saver->errors();
+    // Keys go where the X server's focus is, which Wine moves to the dialog once it is active.
+    const std::string dialog = found.substr(0, found.find('\n'));
+    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         commandOutput("xdotool getwindowfocus").find(dialog) != 0 &&
+         std::chrono::steady_clock::now() < deadline;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     commandOutput("xdotool key --delay 100 " + keys);
     EXPECT_EQ(saver->waitForExit(10000), 0) << "the dialog did not end on Ok";
 }
