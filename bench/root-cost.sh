@@ -94,6 +94,8 @@ frames_of() { # program index, pid: frames so far
 round() {
   local i folder program pin=() now
   running=()
+  # The round runs in a subshell of its own: it ends its programs however it ends.
+  trap 'kill "${running[@]}" 2>/dev/null || true' EXIT
   : > "$work/frames"
   now=$(date +%s.%N)
   sleep "$(awk -v n="$now" 'BEGIN { printf "%.3f", int(n) + 1.05 - n }')"
