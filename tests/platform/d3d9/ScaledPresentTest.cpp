@@ -20,9 +20,6 @@
 
 namespace {
 
-constexpr int kBackWidth = 320;
-constexpr int kBackHeight = 200;
-
 HWND partialWindow() {
     return reinterpret_cast<HWND>(std::uintptr_t{0x3001});
 }
@@ -125,8 +122,9 @@ struct FrameDrawing {
 // A device on one window that draws FrameDrawings.
 class Drawer {
 public:
-    Drawer(HWND window, IDirect3D9* direct3D) {
-        D3DPRESENT_PARAMETERS parameters = windowedParameters(kBackWidth, kBackHeight, true);
+    Drawer(HWND window, IDirect3D9* direct3D, int width, int height)
+        : width(width), height(height) {
+        D3DPRESENT_PARAMETERS parameters = windowedParameters(UINT(width), UINT(height), true);
         EXPECT_EQ(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
                                          D3DCREATE_SOFTWARE_VERTEXPROCESSING, &parameters, &device),
                   D3D_OK);
@@ -172,7 +170,7 @@ private:
         ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
         auto* out = static_cast<Vertex*>(data);
         for (const Vertex& p : pixels)
-            *out++ = {2.0f * p.x / kBackWidth - 1.0f, 1.0f - 2.0f * p.y / kBackHeight, p.z};
+            *out++ = {2.0f * p.x / float(width) - 1.0f, 1.0f - 2.0f * p.y / float(height), p.z};
         ASSERT_EQ(buffer->Unlock(), D3D_OK);
         device->SetStreamSource(0, buffer, 0, sizeof(Vertex));
         device->SetFVF(D3DFVF_XYZ);
@@ -180,6 +178,8 @@ private:
         device->DrawPrimitive(type, 0, count);
     }
 
+    int width;
+    int height;
     IDirect3DDevice9* device = nullptr;
     IDirect3DVertexBuffer9* buffer = nullptr;
 };
@@ -188,6 +188,8 @@ private:
 // a few triangles move), some not at all, some wholly (another background).
 class FrameMaker {
 public:
+    FrameMaker(int width, int height) : width(width), height(height) {}
+
     FrameDrawing next() {
         const int kind = int(random() % 8);
         if (kind == 0)
@@ -197,19 +199,20 @@ public:
             frame.background = 0x00102030u * std::uint32_t(random() % 4);
         frame.points.clear();
         for (int cloud = 0; cloud < 4; ++cloud) {
-            const float cx = coordinate(kBackWidth), cy = coordinate(kBackHeight);
+            const float cx = coordinate(width), cy = coordinate(height);
             const int points = int(random() % 50);
             for (int i = 0; i < points; ++i)
                 frame.points.push_back({cx + coordinate(8) - 4, cy + coordinate(8) - 4, 0.5f});
         }
         if (frame.rects.size() > 2)
             frame.rects.erase(frame.rects.begin());
-        const LONG x = LONG(random() % kBackWidth), y = LONG(random() % kBackHeight);
+        const LONG x = LONG(random() % std::uint32_t(width));
+        const LONG y = LONG(random() % std::uint32_t(height));
         frame.rects.push_back(
             {D3DRECT{x, y, x + LONG(random() % 40) + 1, y + LONG(random() % 30) + 1},
              D3DCOLOR(random() & 0xFFFFFF)});
         frame.triangles.clear();
-        const float tx = coordinate(kBackWidth + 40) - 20, ty = coordinate(kBackHeight + 40) - 20;
+        const float tx = coordinate(width + 40) - 20, ty = coordinate(height + 40) - 20;
         const int triangles = int(random() % 4);
         for (int i = 0; i < 3 * triangles; ++i)
             frame.triangles.push_back({tx + coordinate(50) - 25, ty + coordinate(50) - 25, 0.25f});
@@ -220,6 +223,8 @@ public:
 private:
     float coordinate(int size) { return float(random() % std::uint32_t(size * 4)) / 4.0f; }
 
+    int width;
+    int height;
     std::mt19937 random{20240611};
     FrameDrawing last;
 };
@@ -228,8 +233,8 @@ private:
 class ScaledPresentTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        store.addWindow(partialWindow(), kBackWidth, kBackHeight);
-        store.addWindow(wholeWindow(), kBackWidth, kBackHeight);
+        store.addWindow(partialWindow(), 1, 1);
+        store.addWindow(wholeWindow(), 1, 1);
         setWindowPresenter(&store);
         direct3D = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(direct3D, nullptr);
@@ -246,55 +251,81 @@ protected:
 
 TEST_P(ScaledPresentTest, AWindowCopyingOnlyTheNamedPixelsHoldsTheWholeScaledFrame) {
     store.lends = GetParam();
-    Drawer partial(partialWindow(), direct3D);
-    Drawer whole(wholeWindow(), direct3D);
     struct Size {
         int width, height;
     };
-    // Three times, above and not a multiple, half, below and not a multiple, the back buffer's
-    // own size, wider only, taller and narrower, and back to sizes seen before.
-    const Size sizes[] = {{960, 600}, {1001, 457}, {160, 100}, {97, 61},   {320, 200},
-                          {333, 200}, {250, 390},  {960, 600}, {320, 200}, {1001, 457}};
-    constexpr int kFramesPerSize = 12;
-    FrameMaker maker;
-    for (const Size& size : sizes) {
-        store.resize(partialWindow(), size.width, size.height);
-        int partialFrames = 0;
-        bool lessThanWhole = false;
-        for (int frame = 0; frame < kFramesPerSize; ++frame) {
-            SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height) +
-                         ", frame " + std::to_string(frame));
-            if (frame == kFramesPerSize / 2)
-                store.showForeign();
-            const FrameDrawing drawing = maker.next();
-            partial.draw(drawing);
-            ASSERT_EQ(partial.present(), D3D_OK);
-            // The other device shows the same drawing at the back buffer's size first, so that
-            // its frame at the window's size follows nothing and is scaled whole.
-            whole.draw(drawing);
-            store.resize(wholeWindow(), kBackWidth, kBackHeight);
-            ASSERT_EQ(whole.present(), D3D_OK);
-            store.resize(wholeWindow(), size.width, size.height);
-            ASSERT_EQ(whole.present(), D3D_OK);
+    struct Case {
+        Size back;
+        std::vector<Size> windows;
+        int framesPerSize;
+    };
+    const Case cases[] = {
+        // A small back buffer for many sizes: three times, above and not a multiple, half,
+        // below and not a multiple, its own size, wider only, taller and narrower, and back to
+        // sizes seen before.
+        {{320, 200},
+         {{960, 600},
+          {1001, 457},
+          {160, 100},
+          {97, 61},
+          {320, 200},
+          {333, 200},
+          {250, 390},
+          {960, 600},
+          {320, 200},
+          {1001, 457}},
+         12},
+        // The saver's own: a 4K screen (three times as wide, not a multiple in height), a full
+        // HD one, below and not a multiple, its own size, and 4K again.
+        {{1280, 1024}, {{3840, 2160}, {1920, 1080}, {1000, 800}, {1280, 1024}, {3840, 2160}}, 4},
+    };
+    int scaledFrames = 0;
+    for (const Case& c : cases) {
+        Drawer partial(partialWindow(), direct3D, c.back.width, c.back.height);
+        Drawer whole(wholeWindow(), direct3D, c.back.width, c.back.height);
+        FrameMaker maker(c.back.width, c.back.height);
+        for (const Size& size : c.windows) {
+            store.resize(partialWindow(), size.width, size.height);
+            int partialFrames = 0;
+            bool lessThanWhole = false;
+            for (int frame = 0; frame < c.framesPerSize; ++frame) {
+                SCOPED_TRACE(std::to_string(c.back.width) + " x " + std::to_string(c.back.height) +
+                             " to " + std::to_string(size.width) + " x " +
+                             std::to_string(size.height) + ", frame " + std::to_string(frame));
+                if (frame == c.framesPerSize / 2)
+                    store.showForeign();
+                const FrameDrawing drawing = maker.next();
+                partial.draw(drawing);
+                ASSERT_EQ(partial.present(), D3D_OK);
+                // The other device shows the same drawing at the back buffer's size first, so
+                // that its frame at the window's size follows nothing and is scaled whole.
+                whole.draw(drawing);
+                store.resize(wholeWindow(), c.back.width, c.back.height);
+                ASSERT_EQ(whole.present(), D3D_OK);
+                store.resize(wholeWindow(), size.width, size.height);
+                ASSERT_EQ(whole.present(), D3D_OK);
 
-            const auto& shown = store.window(partialWindow());
-            const auto& expected = store.window(wholeWindow());
-            ASSERT_EQ(shown.frameWidth, size.width);
-            ASSERT_EQ(shown.frameHeight, size.height);
-            std::size_t wrong = 0;
-            for (std::size_t i = 0; i < expected.frame.size(); ++i)
-                wrong += shown.frame[i] != expected.frame[i] ? 1 : 0;
-            EXPECT_EQ(wrong, 0u);
-            partialFrames += store.named >= 0 ? 1 : 0;
-            lessThanWhole |= store.named >= 0 && store.named < long(size.width) * size.height;
+                const auto& shown = store.window(partialWindow());
+                const auto& expected = store.window(wholeWindow());
+                ASSERT_EQ(shown.frameWidth, size.width);
+                ASSERT_EQ(shown.frameHeight, size.height);
+                std::size_t wrong = 0;
+                for (std::size_t i = 0; i < expected.frame.size(); ++i)
+                    wrong += shown.frame[i] != expected.frame[i] ? 1 : 0;
+                EXPECT_EQ(wrong, 0u);
+                partialFrames += store.named >= 0 ? 1 : 0;
+                lessThanWhole |= store.named >= 0 && store.named < long(size.width) * size.height;
+            }
+            // The first frame at a new size is whole, and so is the one after something else
+            // was shown; the others name what changed.
+            EXPECT_EQ(partialFrames, c.framesPerSize - 2) << size.width << " x " << size.height;
+            EXPECT_TRUE(lessThanWhole) << size.width << " x " << size.height;
+            const bool scaled = size.width != c.back.width || size.height != c.back.height;
+            scaledFrames += scaled ? c.framesPerSize : 0;
         }
-        // The first frame at a new size is whole, and so is the one after something else was
-        // shown; the others name what changed.
-        EXPECT_EQ(partialFrames, kFramesPerSize - 2) << size.width << " x " << size.height;
-        EXPECT_TRUE(lessThanWhole) << size.width << " x " << size.height;
     }
     // Every scaled frame, and only those, was drawn in the lent pixels.
-    EXPECT_EQ(store.lent, GetParam() ? kFramesPerSize * 8 : 0);
+    EXPECT_EQ(store.lent, GetParam() ? scaledFrames : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lending, ScaledPresentTest, ::testing::Bool(),
