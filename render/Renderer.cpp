@@ -12,7 +12,6 @@
 namespace {
 constexpr UINT backBufferWidth = 1280;
 constexpr UINT backBufferHeight = 1024;
-constexpr UINT depthSurfaceSize = 1024;
 
 D3DPRESENT_PARAMETERS presentationParameters() {
     D3DPRESENT_PARAMETERS parameters{};
@@ -81,7 +80,9 @@ bool Renderer::initDirect3D(WinClass* window) {
     slots = new SceneObject*[slotCapacity]();
     slotCount = 0;
 
-    if (FAILED(device->CreateDepthStencilSurface(depthSurfaceSize, depthSurfaceSize, D3DFMT_D16,
+    // The depth surface covers the whole back buffer: a real device turns off depth testing and
+    // skips the clear when the depth surface is smaller than the render target.
+    if (FAILED(device->CreateDepthStencilSurface(backBufferWidth, backBufferHeight, D3DFMT_D16,
                                                  D3DMULTISAMPLE_NONE, 0, TRUE, &depthSurface,
                                                  nullptr))) {
         depthSurface = nullptr;

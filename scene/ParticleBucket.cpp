@@ -29,7 +29,9 @@ ParticleBucket::ParticleBucket(Renderer* renderer, int capacity)
     if (vertexBuffer == nullptr) {
         return;
     }
-    BufferLock lock(vertexBuffer, 0, 0);
+    // The whole buffer by its length: Direct3D reads a size of 0 as "to the end", but Wine's
+    // passes it on as an empty range and warns that the box is invalid.
+    BufferLock lock(vertexBuffer, 0, length);
     if (lock.data() == nullptr) {
         trace("Could not lock ParticleBucket vertex buffer");
         return;

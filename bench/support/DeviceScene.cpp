@@ -41,7 +41,7 @@ DeviceScene::DeviceScene(int bodyCount, WindowPresenter& presenter, int threads)
     direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, sceneWindow(),
                            D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &device);
     device->SetRenderState(D3DRS_LIGHTING, TRUE);
-    device->CreateDepthStencilSurface(1024, 1024, D3DFMT_D16, D3DMULTISAMPLE_NONE, 0, TRUE, &depth,
+    device->CreateDepthStencilSurface(1280, 1024, D3DFMT_D16, D3DMULTISAMPLE_NONE, 0, TRUE, &depth,
                                       nullptr);
     device->SetDepthStencilSurface(depth);
     device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);

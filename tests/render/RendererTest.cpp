@@ -64,7 +64,7 @@ TEST_F(RendererTest, StartsTheDeviceForTheWindowWithTheFixedParameters) {
     EXPECT_EQ(renderer->getSlotCount(), 0);
     EXPECT_THAT(rig.log,
                 ElementsAre("Direct3DCreate9 32", "CreateDevice 0 1 32", "SetRenderState 137 1",
-                            "CreateDepthStencilSurface 1024 1024 80 0 0 1 null",
+                            "CreateDepthStencilSurface 1280 1024 80 0 0 1 null",
                             "SetDepthStencilSurface surface", "SetRenderState 7 1"));
     EXPECT_EQ(rig.focusWindow, testWindowHandle());
 

@@ -29,7 +29,7 @@ TEST_F(ParticleBucketTest, MakesAPointBufferOfItsCapacityAndZeroesIt) {
     const std::size_t before = rig.log.size();
     ParticleBucket bucket(renderer.get(), 2500);
     EXPECT_THAT(rig.callsSince(before), ElementsAre("CreateVertexBuffer 60000 64 18 0 null",
-                                                    "Lock vb1 0 0 0", "Unlock vb1"));
+                                                    "Lock vb1 0 60000 0", "Unlock vb1"));
     for (int i = 0; i < 2500; ++i) {
         const Vertex v = vertexIn(*rig.buffers[0], i);
         ASSERT_EQ(v.position, (Vector3{0, 0, 0})) << i;

@@ -132,6 +132,11 @@ TEST_F(DeviceFixture, LockRangesAndSecondLocks) {
     ASSERT_EQ(buffer->Lock(0, 0, &second, 0), D3D_OK);
     EXPECT_EQ(static_cast<char*>(data) - static_cast<char*>(second), 72);
     EXPECT_EQ(buffer->Unlock(), D3D_OK);
+    // A size of 0 locks from the offset to the end, as on the platform.
+    void* rest = nullptr;
+    ASSERT_EQ(buffer->Lock(24, 0, &rest, 0), D3D_OK);
+    EXPECT_EQ(static_cast<char*>(rest) - static_cast<char*>(second), 24);
+    EXPECT_EQ(buffer->Unlock(), D3D_OK);
 }
 
 class ForeignBuffer : public IDirect3DVertexBuffer9 {
