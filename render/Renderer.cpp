@@ -75,6 +75,11 @@ bool Renderer::initDirect3D(WinClass* window) {
         showError("could not create device");
         return false;
     }
+    // A device whose caps cannot be read is taken to enable every light it is given.
+    D3DCAPS9 caps{};
+    if (SUCCEEDED(device->GetDeviceCaps(&caps))) {
+        lightBudget.allow(caps.MaxActiveLights);
+    }
     device->SetRenderState(D3DRS_LIGHTING, TRUE);
 
     slots = new SceneObject*[slotCapacity]();

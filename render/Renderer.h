@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/d3d9/IDirect3D9.h"
+#include "render/LightBudget.h"
 
 class Application;
 class SceneObject;
@@ -25,6 +26,9 @@ public:
 
     bool isReady() const { return ready; }
     IDirect3DDevice9* getDevice() const { return device; }
+    // Which lights are on for each draw, held to what the device allows; scene objects that
+    // light or draw take it when they are built.
+    LightBudget* getLightBudget() { return &lightBudget; }
 
     // Takes the object into the next free slot; once all slots are taken it is ignored (and
     // stays the caller's).
@@ -52,4 +56,5 @@ private:
     int frameCount = 0;
     bool ready = false;
     IDirect3DSurface9* depthSurface = nullptr;
+    LightBudget lightBudget;
 };

@@ -6,6 +6,7 @@
 
 #include "math/Random.h"
 #include "platform/d3d9/IDirect3DDevice9.h"
+#include "render/LightBudget.h"
 #include "render/Renderer.h"
 #include "scene/BufferLock.h"
 #include "scene/Vertex.h"
@@ -13,7 +14,8 @@
 
 ParticleBucket::ParticleBucket(Renderer* renderer, int capacity)
     : activeCount(capacity), capacity(capacity),
-      positions(new Vector3[static_cast<std::size_t>(capacity)]()), changedBegin(capacity) {
+      positions(new Vector3[static_cast<std::size_t>(capacity)]()), changedBegin(capacity),
+      lights(renderer->getLightBudget()) {
     IDirect3DDevice9* device = renderer->getDevice();
     const UINT length = static_cast<UINT>(capacity) * Vertex::stride;
     if (device == nullptr ||
@@ -107,7 +109,8 @@ void ParticleBucket::render(IDirect3DDevice9* device, Application* /*application
     }
     device->SetStreamSource(0, vertexBuffer, 0, Vertex::stride);
     device->SetFVF(Vertex::format);
-    device->DrawPrimitive(D3DPT_POINTLIST, 0, static_cast<UINT>(drawn));
+    lights->draw(device, D3DPT_POINTLIST, static_cast<UINT>(drawn),
+                 LightBudget::Positions{positions, sizeof(Vector3)});
 }
 
 void ParticleBucket::reduceDetail() {

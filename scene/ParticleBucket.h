@@ -4,6 +4,7 @@
 #include "platform/d3d9/IDirect3DVertexBuffer9.h"
 #include "scene/interface/SceneObject.h"
 
+class LightBudget;
 class Renderer;
 
 // A fixed ring of motionless particles, one point each, drawn as one point list. A particle stays
@@ -48,4 +49,5 @@ private:
     // Places [changedBegin, changedEnd) differ from the buffer; empty when begin >= end.
     int changedBegin;
     int changedEnd = 0;
+    LightBudget* lights;
 };

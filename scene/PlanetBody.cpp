@@ -1,11 +1,13 @@
 #include "scene/PlanetBody.h"
 
+#include "render/Renderer.h"
 #include "scene/PointLight.h"
 #include "scene/Trail.h"
 
 PlanetBody::PlanetBody(Renderer* renderer, float size, float x, float y, float z, float reach,
                        float red, float green, float blue)
-    : CubeMesh(renderer, size, x, y, z), light(new PointLight(reach, x, y, z, red, green, blue)),
+    : CubeMesh(renderer, size, x, y, z),
+      light(new PointLight(reach, x, y, z, red, green, blue, renderer->getLightBudget())),
       trail(new Trail(renderer, trailLength, x, y, z, trailWidth)) {}
 
 PlanetBody::~PlanetBody() {

@@ -4,11 +4,14 @@
 #include <cstring>
 
 #include "platform/d3d9/IDirect3DDevice9.h"
+#include "render/LightBudget.h"
 #include "render/Renderer.h"
 
 int nextLightIndex = 0;
 
-PointLight::PointLight(float reach, float x, float y, float z, float red, float green, float blue) {
+PointLight::PointLight(float reach, float x, float y, float z, float red, float green, float blue,
+                       LightBudget* lightBudget)
+    : budget(lightBudget) {
     std::memset(&light, 0, sizeof light);
     light.Type = D3DLIGHT_POINT;
     light.Diffuse = D3DCOLORVALUE{red, green, blue, 0.0f};
@@ -22,6 +25,9 @@ PointLight::PointLight(float reach, float x, float y, float z, float red, float 
 
     lightIndex = nextLightIndex;
     ++nextLightIndex;
+    if (budget != nullptr) {
+        budgetPlace = budget->addLight();
+    }
 }
 
 void PointLight::render(IDirect3DDevice9* device, Application* /*application*/, int pass) {
@@ -29,8 +35,12 @@ void PointLight::render(IDirect3DDevice9* device, Application* /*application*/, 
         return;
     }
     const DWORD index = static_cast<DWORD>(lightIndex);
-    device->SetLight(index, &light);
-    device->LightEnable(index, TRUE);
+    if (budget != nullptr) {
+        budget->setUp(device, budgetPlace, index, light);
+    } else {
+        device->SetLight(index, &light);
+        device->LightEnable(index, TRUE);
+    }
     device->SetRenderState(D3DRS_LIGHTING, TRUE);
     device->SetRenderState(D3DRS_AMBIENT, Renderer::ambientLevel);
 }

@@ -98,7 +98,7 @@ void Trail::render(IDirect3DDevice9* device, Application* application, int pass)
     if (drawn > 0 && bringBufferUpToDate()) {
         device->SetStreamSource(0, getVertexBuffer(), 0, Vertex::stride);
         device->SetFVF(Vertex::format);
-        device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(drawn));
+        drawTriangles(device, drawn);
     }
     particles->render(device, application, pass);
 }

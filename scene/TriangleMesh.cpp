@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/d3d9/IDirect3DDevice9.h"
+#include "render/LightBudget.h"
 #include "render/Renderer.h"
 #include "scene/BufferLock.h"
 #include "shell/diagnostics/Trace.h"
@@ -22,7 +23,8 @@ Vector3 normalAt(const Triangle& triangle, int i) {
 } // namespace
 
 TriangleMesh::TriangleMesh(int capacity, Renderer* renderer)
-    : capacity(capacity), vertices(new Vertex[static_cast<std::size_t>(capacity) * 3]()) {
+    : capacity(capacity), vertices(new Vertex[static_cast<std::size_t>(capacity) * 3]()),
+      lights(renderer->getLightBudget()) {
     IDirect3DDevice9* device = renderer->getDevice();
     const UINT length = static_cast<UINT>(capacity) * triangleBytes;
     if (device == nullptr ||
@@ -74,7 +76,12 @@ void TriangleMesh::render(IDirect3DDevice9* device, Application* /*application*/
     }
     device->SetStreamSource(0, vertexBuffer, 0, Vertex::stride);
     device->SetFVF(Vertex::format);
-    device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(triangleCount));
+    drawTriangles(device, triangleCount);
+}
+
+void TriangleMesh::drawTriangles(IDirect3DDevice9* device, int triangles) {
+    lights->draw(device, D3DPT_TRIANGLELIST, static_cast<UINT>(triangles),
+                 LightBudget::Positions{&vertices[0].position, sizeof(Vertex)});
 }
 
 void TriangleMesh::translate(float dx, float dy, float dz) {

@@ -5,6 +5,7 @@
 #include "scene/Triangle.h"
 #include "scene/interface/SceneObject.h"
 
+class LightBudget;
 class Renderer;
 
 // Up to a fixed number of triangles in world coordinates, kept in a vertex buffer and drawn as a
@@ -48,6 +49,9 @@ protected:
     // buffer cannot be brought up to date (then it must not be drawn).
     bool bringBufferUpToDate();
     void markVerticesChanged() { uploadPending = true; }
+    // Draws the first `triangles` triangles of the bound buffer through the renderer's light
+    // budget: one DrawPrimitive while every light fits the device.
+    void drawTriangles(IDirect3DDevice9* device, int triangles);
 
 private:
     void computeCentroid();
@@ -59,4 +63,5 @@ private:
     IDirect3DVertexBuffer9* vertexBuffer = nullptr;
     Vertex* vertices;
     bool uploadPending = false;
+    LightBudget* lights;
 };

@@ -3,6 +3,9 @@
 // back buffer is 1280 x 1024 and so is the window; the presenter takes each frame in memory and
 // glances at it, as a window would before handing it on. Counter: allocations per frame.
 //
+// The frame also on a device that enables only eight lights at once, as most real ones: the
+// renderer then turns on for each draw the lights that reach it (its light budget).
+//
 // Also: the two ways emitted particles can reach a vertex buffer, side by side on one device.
 
 #include <benchmark/benchmark.h>
@@ -18,6 +21,7 @@
 
 #include "math/Random.h"
 #include "platform/d3d9/Direct3DCreate9.h"
+#include "platform/d3d9/SoftwareDirect3D.h"
 #include "platform/frame/WindowPresenter.h"
 #include "platform/win32/WinUser.h"
 #include "render/Renderer.h"
@@ -70,12 +74,18 @@ PlanetSystem* quietPlanetSystem(int planets) {
 
 // The saver's scene as the application builds it: one body per planet, sized by mass and
 // coloured by index, moved every tick by its planet's displacement.
+IDirect3D9* eightLightDirect3D(UINT sdkVersion) {
+    return sdkVersion == D3D_SDK_VERSION ? new d3d9sw::SoftwareDirect3D(0, 8) : nullptr;
+}
+
 class Scene {
 public:
-    explicit Scene(int planets) : window(benchWindow()) {
+    explicit Scene(int planets, bool eightLights = false) : window(benchWindow()) {
         setWindowPresenter(&presenter);
         seedRandom(1);
+        setDirect3DFactory(eightLights ? &eightLightDirect3D : nullptr);
         renderer = new Renderer(&window);
+        setDirect3DFactory(nullptr);
         system = quietPlanetSystem(planets);
         const float n = static_cast<float>(system->count());
         const double largest = std::log(static_cast<double>(system->maxMass()));
@@ -125,16 +135,20 @@ public:
     std::vector<PlanetBody*> bodies;
 };
 
-// One drawFrame: depth surface, clear, camera, 2 passes over every body, present.
+// One drawFrame: depth surface, clear, camera, 2 passes over every body, present. The second
+// argument holds the device to that many active lights (0: any number).
 void BM_DrawFrame(benchmark::State& state) {
-    Scene scene(int(state.range(0)));
+    Scene scene(int(state.range(0)), state.range(1) == 8);
     const long before = allocationCount();
+    const long crowdedBefore = scene.renderer->getLightBudget()->getCrowdedRuns();
     long frames = 0;
     for (auto _ : state) {
         scene.renderer->drawFrame(nullptr);
         ++frames;
     }
     state.counters["allocs_per_frame"] = double(allocationCount() - before) / double(frames);
+    state.counters["crowded_runs_per_frame"] =
+        double(scene.renderer->getLightBudget()->getCrowdedRuns() - crowdedBefore) / double(frames);
     benchmark::DoNotOptimize(scene.presenter.seen);
 }
 
@@ -153,9 +167,11 @@ void BM_Tick(benchmark::State& state) {
 
 // 10 planets and the star (the default), 100 planets and the star (the largest; 100 drawn).
 BENCHMARK(BM_DrawFrame)
-    ->ArgName("planets")
-    ->Arg(10)
-    ->Arg(100)
+    ->ArgNames({"planets", "lights"})
+    ->Args({10, 0})
+    ->Args({10, 8})
+    ->Args({100, 0})
+    ->Args({100, 8})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_Tick)

@@ -150,6 +150,12 @@ struct D3DLIGHT9 {
     float Phi;
 };
 
+// What a device can do; this platform declares only what the system reads. MaxActiveLights is how
+// many lights may be enabled at once.
+struct D3DCAPS9 {
+    DWORD MaxActiveLights;
+};
+
 struct D3DMATERIAL9 {
     D3DCOLORVALUE Diffuse;
     D3DCOLORVALUE Ambient;

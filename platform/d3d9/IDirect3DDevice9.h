@@ -8,6 +8,7 @@
 // The rendering device: the calls of the fixed-function pipeline that the system makes.
 class IDirect3DDevice9 : public IUnknown {
 public:
+    virtual HRESULT GetDeviceCaps(D3DCAPS9* pCaps) = 0;
     virtual HRESULT CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
                                        IDirect3DVertexBuffer9** ppVertexBuffer,
                                        HANDLE* pSharedHandle) = 0;

@@ -147,6 +147,15 @@ void SoftwareDevice::flushPendingWork() {
     }
 }
 
+HRESULT SoftwareDevice::GetDeviceCaps(D3DCAPS9* pCaps) {
+    if (pCaps == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    *pCaps = D3DCAPS9{};
+    pCaps->MaxActiveLights = maxActiveLights;
+    return D3D_OK;
+}
+
 HRESULT SoftwareDevice::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
                                            IDirect3DVertexBuffer9** ppVertexBuffer,
                                            HANDLE* pSharedHandle) {
@@ -384,6 +393,9 @@ HRESULT SoftwareDevice::LightEnable(DWORD Index, BOOL Enable) {
         if (Enable) {
             if (lights.find(Index) == lights.end()) {
                 return D3DERR_INVALIDCALL; // only a light that was set can shine
+            }
+            if (!enabled && enabledLights.size() >= maxActiveLights) {
+                return D3DERR_INVALIDCALL;
             }
             if (!enabled) {
                 enabledLights.insert(place, Index);

@@ -32,6 +32,10 @@ public:
     static HRESULT create(IDirect3D9* owner, HWND window, UINT width, UINT height,
                           bool autoDepthStencil, int participants, SoftwareDevice** device);
 
+    // Any number of lights may be enabled at once, unless a test has held them to fewer.
+    static constexpr DWORD kAnyNumberOfLights = 0xFFFFFFFFu;
+
+    HRESULT GetDeviceCaps(D3DCAPS9* pCaps) override;
     HRESULT CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
                                IDirect3DVertexBuffer9** ppVertexBuffer,
                                HANDLE* pSharedHandle) override;
@@ -56,6 +60,10 @@ public:
     HRESULT SetFVF(DWORD FVF) override;
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex,
                           UINT PrimitiveCount) override;
+
+    // For tests that stand in for a device with a limit on active lights: the caps report it, and
+    // enabling a light beyond it fails and leaves the light off, as such a device drops it.
+    void holdActiveLightsTo(DWORD count) { maxActiveLights = count; }
 
     // Draws everything recorded so far into the back buffer.
     void flushPendingWork();
@@ -106,6 +114,7 @@ private:
 
     std::unordered_map<DWORD, D3DLIGHT9> lights;
     std::vector<DWORD> enabledLights; // ascending
+    DWORD maxActiveLights = kAnyNumberOfLights;
     std::vector<LightRecord> lightRecords;
     bool lightsChanged = true;
     std::uint32_t lightFirst = 0;

@@ -22,8 +22,9 @@ bool acceptParameters(D3DPRESENT_PARAMETERS& p) {
 
 } // namespace
 
-SoftwareDirect3D::SoftwareDirect3D(int threads)
-    : participants(threads > 0 ? threads : WorkerPool::defaultParticipants()) {}
+SoftwareDirect3D::SoftwareDirect3D(int threads, DWORD activeLights)
+    : participants(threads > 0 ? threads : WorkerPool::defaultParticipants()),
+      maxActiveLights(activeLights) {}
 
 HRESULT SoftwareDirect3D::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND hFocusWindow,
                                        DWORD BehaviorFlags,
@@ -59,6 +60,7 @@ HRESULT SoftwareDirect3D::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND
     if (FAILED(made)) {
         return made;
     }
+    device->holdActiveLightsTo(maxActiveLights);
     p.BackBufferWidth = width;
     p.BackBufferHeight = height;
     p.BackBufferFormat = D3DFMT_X8R8G8B8;

@@ -4,13 +4,16 @@
 
 #include "platform/d3d9/IDirect3D9.h"
 #include "platform/d3d9/RefCounted.h"
+#include "platform/d3d9/SoftwareDevice.h"
 
 namespace d3d9sw {
 
 class SoftwareDirect3D final : public RefCounted<IDirect3D9> {
 public:
     // participants: threads a device draws with, the caller's included; 0 for this machine's.
-    explicit SoftwareDirect3D(int participants = 0);
+    // maxActiveLights: what its devices allow (any number, unless a test holds them to fewer).
+    explicit SoftwareDirect3D(int participants = 0,
+                              DWORD maxActiveLights = SoftwareDevice::kAnyNumberOfLights);
 
     // Fails with D3DERR_NOTAVAILABLE when no presenter is installed and D3DERR_INVALIDCALL when
     // the presenter does not know the window or a parameter is not one this device supports.
@@ -22,6 +25,7 @@ private:
     ~SoftwareDirect3D() override = default;
 
     int participants;
+    DWORD maxActiveLights;
 };
 
 } // namespace d3d9sw

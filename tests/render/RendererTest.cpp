@@ -62,10 +62,10 @@ TEST_F(RendererTest, StartsTheDeviceForTheWindowWithTheFixedParameters) {
     EXPECT_EQ(renderer->getDevice(), &rig.device);
     EXPECT_EQ(renderer->getFrameCount(), 0);
     EXPECT_EQ(renderer->getSlotCount(), 0);
-    EXPECT_THAT(rig.log,
-                ElementsAre("Direct3DCreate9 32", "CreateDevice 0 1 32", "SetRenderState 137 1",
-                            "CreateDepthStencilSurface 1280 1024 80 0 0 1 null",
-                            "SetDepthStencilSurface surface", "SetRenderState 7 1"));
+    EXPECT_THAT(rig.log, ElementsAre("Direct3DCreate9 32", "CreateDevice 0 1 32", "GetDeviceCaps",
+                                     "SetRenderState 137 1",
+                                     "CreateDepthStencilSurface 1280 1024 80 0 0 1 null",
+                                     "SetDepthStencilSurface surface", "SetRenderState 7 1"));
     EXPECT_EQ(rig.focusWindow, testWindowHandle());
 
     const D3DPRESENT_PARAMETERS& p = rig.presentParameters;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "platform/d3d9/SoftwareDevice.h"
 #include "platform/d3d9/backend/LightingReference.h"
 #include "tests/platform/d3d9/DeviceFixture.h"
 
@@ -209,6 +210,36 @@ TEST_F(DeviceFixture, LightingOffDrawsWhiteAndDisabledLightsDoNotShine) {
     const auto& frame = endFrame();
     EXPECT_EQ(pixel(frame, 8, 8), 0u); // no light, no ambient level: black
     EXPECT_EQ(pixel(frame, 40, 8), 0x00ffffffu);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DeviceFixture, CapsAllowAnyNumberOfLightsUnlessATestHoldsThemToFewer) {
+    EXPECT_EQ(device->GetDeviceCaps(nullptr), D3DERR_INVALIDCALL);
+    D3DCAPS9 caps{};
+    ASSERT_EQ(device->GetDeviceCaps(&caps), D3D_OK);
+    EXPECT_EQ(caps.MaxActiveLights, d3d9sw::SoftwareDevice::kAnyNumberOfLights);
+
+    // Held to two, as a device with a limit, the third light stays off until one goes off.
+    auto* software = static_cast<d3d9sw::SoftwareDevice*>(device);
+    software->holdActiveLightsTo(2);
+    ASSERT_EQ(device->GetDeviceCaps(&caps), D3D_OK);
+    EXPECT_EQ(caps.MaxActiveLights, 2u);
+    D3DLIGHT9 light{};
+    light.Type = D3DLIGHT_POINT;
+    light.Range = 5;
+    light.Attenuation1 = 1;
+    for (DWORD index = 0; index < 3; ++index) {
+        ASSERT_EQ(device->SetLight(index, &light), D3D_OK);
+    }
+    EXPECT_EQ(device->LightEnable(0, TRUE), D3D_OK);
+    EXPECT_EQ(device->LightEnable(1, TRUE), D3D_OK);
+    EXPECT_EQ(device->LightEnable(1, TRUE), D3D_OK) << "an enabled light may be enabled again";
+    EXPECT_EQ(device->LightEnable(2, TRUE), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->LightEnable(0, FALSE), D3D_OK);
+    EXPECT_EQ(device->LightEnable(2, TRUE), D3D_OK);
 }
 
 } // namespace

@@ -84,6 +84,12 @@ void DeviceRig::installDefaults() {
         log.push_back("Release device");
         return 0u;
     });
+    ON_CALL(device, GetDeviceCaps(_)).WillByDefault([this](D3DCAPS9* caps) {
+        log.push_back("GetDeviceCaps");
+        *caps = D3DCAPS9{};
+        caps->MaxActiveLights = maxActiveLights;
+        return D3D_OK;
+    });
     ON_CALL(device, CreateVertexBuffer(_, _, _, _, _, _))
         .WillByDefault([this](UINT length, DWORD usage, DWORD format, D3DPOOL pool,
                               IDirect3DVertexBuffer9** result, HANDLE* shared) {
@@ -186,9 +192,16 @@ void DeviceRig::installDefaults() {
             EXPECT_NE(fake, nullptr) << "drawn without a buffer of this device bound";
             if (fake != nullptr) {
                 EXPECT_FALSE(fake->isLocked()) << fake->name() << " drawn while locked";
+                std::vector<DWORD> on;
+                for (const auto& [index, enabled] : enabledLights) {
+                    if (enabled) {
+                        on.push_back(index);
+                    }
+                }
                 draws.push_back(DrawnBatch{
                     type, start, count, fake->name(),
-                    std::vector<unsigned char>(fake->bytes(), fake->bytes() + fake->length())});
+                    std::vector<unsigned char>(fake->bytes(), fake->bytes() + fake->length()),
+                    lights, on});
             }
             return D3D_OK;
         });

@@ -43,6 +43,8 @@ public:
     bool direct3DUnavailable = false;
     // CreateVertexBuffer fails the next `count` times (-1: always).
     int vertexBuffersToFail = 0;
+    // What the device's caps report.
+    DWORD maxActiveLights = 0xFFFFFFFFu;
 
     UINT sdkVersionAsked = 0;
     D3DPRESENT_PARAMETERS presentParameters{};

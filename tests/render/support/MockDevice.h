@@ -10,6 +10,7 @@ class MockDevice : public IDirect3DDevice9 {
 public:
     MOCK_METHOD(ULONG, AddRef, (), (override));
     MOCK_METHOD(ULONG, Release, (), (override));
+    MOCK_METHOD(HRESULT, GetDeviceCaps, (D3DCAPS9*), (override));
     MOCK_METHOD(HRESULT, CreateVertexBuffer,
                 (UINT, DWORD, DWORD, D3DPOOL, IDirect3DVertexBuffer9**, HANDLE*), (override));
     MOCK_METHOD(HRESULT, CreateDepthStencilSurface,

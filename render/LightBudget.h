@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "math/BoundingBox.h"
+#include "math/Vector3.h"
+#include "platform/d3d9/IDirect3DDevice9.h"
+
+// Which lights are on for each draw, on a device that may enable only so many at once.
+//
+// While there are no more lights than the device allows, a light is set and enabled when it is
+// set up and stays on, and a draw is one DrawPrimitive: the calls are those of a device without a
+// limit. With more lights, setting a light up only hands the device its values, and each draw
+// turns on the lights that reach what it draws and turns the others off. Where more lights reach
+// a draw than the device allows, it is drawn in runs of its primitives, each with the lights that
+// reach that run. A light gives nothing beyond its range, so the picture is the one every light
+// would give, but where more lights than the device allows reach one run (then the nearest shine).
+class LightBudget {
+public:
+    // As many lights as the platform's index can name: every light is enabled as it is set up.
+    static constexpr DWORD anyNumber = 0xFFFFFFFFu;
+
+    // Where a draw's vertex positions are: vertex i's at first + i * stride bytes.
+    struct Positions {
+        const void* first;
+        std::size_t stride;
+
+        const Vector3& operator[](std::size_t i) const {
+            return *reinterpret_cast<const Vector3*>(static_cast<const unsigned char*>(first) +
+                                                     i * stride);
+        }
+    };
+
+    LightBudget() = default;
+    LightBudget(const LightBudget&) = delete;
+    LightBudget& operator=(const LightBudget&) = delete;
+
+    // The most lights the device enables at once (its MaxActiveLights).
+    void allow(DWORD maxActiveLights) { maxActive = maxActiveLights; }
+    DWORD getMaxActiveLights() const { return maxActive; }
+
+    // Makes room for one more light and returns its place. Called when a light is made, so that
+    // no frame allocates.
+    int addLight();
+
+    // The light in `place`, with the device's index `index`, set up for the frame: SetLight, and
+    // LightEnable while every light fits.
+    void setUp(IDirect3DDevice9* device, int place, DWORD index, const D3DLIGHT9& light);
+
+    // Draws `primitives` primitives of a point or triangle list from vertex 0 of the bound stream,
+    // whose vertices lie at `positions`: DrawPrimitive(type, 0, primitives) while every light
+    // fits, else as the class comment says.
+    void draw(IDirect3DDevice9* device, D3DPRIMITIVETYPE type, UINT primitives,
+              Positions positions);
+
+    bool limited() const { return entries.size() > maxActive; }
+    int lightCount() const { return static_cast<int>(entries.size()); }
+    // Runs drawn so far that more lights reach than the device allows, so that the farthest of
+    // them were left off.
+    long getCrowdedRuns() const { return crowdedRuns; }
+
+private:
+    struct Entry {
+        DWORD index = 0;
+        Vector3 position;
+        float reachSquared = 0.0f;
+        bool setUp = false;   // set on the device at least once; from then on it may shine
+        bool enabled = false; // enabled on the device now
+        bool wanted = false;  // scratch of switchTo
+    };
+    // A light that reaches the whole draw, and its distance for choosing the nearest.
+    struct Candidate {
+        int place;
+        float distance;
+    };
+    // Sets of candidates, one bit each.
+    using Bits = std::vector<std::uint64_t>;
+
+    bool reaches(const Entry& entry, const Vector3& p) const;
+    bool reaches(const Entry& entry, const BoundingBox& box) const;
+    void gatherCandidates(const BoundingBox& box);
+    void drawRuns(IDirect3DDevice9* device, D3DPRIMITIVETYPE type, UINT primitives,
+                  UINT perPrimitive, Positions positions);
+    // The candidates that reach any vertex of primitive p, into primitiveSet; returns how many.
+    std::size_t reachingPrimitive(UINT p, UINT perPrimitive, Positions positions);
+    // Turns on the candidates in `set` and every other light off, then draws the primitives.
+    void drawRun(IDirect3DDevice9* device, D3DPRIMITIVETYPE type, UINT first, UINT count,
+                 UINT perPrimitive, const Bits& set);
+    // Keeps in primitiveSet only the device's number of its lights nearest to `p`.
+    void keepNearest(const Vector3& p);
+
+    DWORD maxActive = anyNumber;
+    long crowdedRuns = 0;
+    std::vector<Entry> entries;
+    // Scratch of the draws, sized when a light is added.
+    std::vector<Candidate> candidates; // the lights that reach the whole draw
+    std::vector<Candidate> nearest;
+    Bits runSet;
+    Bits primitiveSet;
+};
