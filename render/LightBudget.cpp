@@ -20,16 +20,68 @@ float distanceSquared(const Vector3& a, const Vector3& b) {
 bool hasBit(const std::vector<std::uint64_t>& bits, std::size_t i) {
     return (bits[i / 64] >> (i % 64) & 1u) != 0;
 }
+
+void setBit(std::vector<std::uint64_t>& bits, std::size_t i) {
+    bits[i / 64] |= std::uint64_t{1} << (i % 64);
+}
+
+std::size_t countOf(const std::vector<std::uint64_t>& bits, std::size_t words) {
+    std::size_t count = 0;
+    for (std::size_t w = 0; w < words; ++w) {
+        count += std::size_t(std::popcount(bits[w]));
+    }
+    return count;
+}
+
+// The box around vertices [first, end): a plain minimum and maximum from the first vertex whose
+// position is a number (a NaN beyond it drops out of both; the device draws no such vertex).
+BoundingBox boxOf(LightBudget::Positions positions, std::size_t first, std::size_t end) {
+    while (first < end && positions[first].x != positions[first].x) {
+        ++first;
+    }
+    BoundingBox box;
+    if (first == end) {
+        return box;
+    }
+    box.include(positions[first]);
+    Vector3 lo = box.lower;
+    Vector3 hi = box.upper;
+    for (std::size_t v = first + 1; v < end; ++v) {
+        const Vector3& p = positions[v];
+        lo = Vector3{std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = Vector3{std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    box.lower = lo;
+    box.upper = hi;
+    return box;
+}
+
+// Points and triangles are tested in blocks of this many, and blocks in halves of a range:
+// where no light's range crosses a range, its primitives share one set of lights and are not
+// tested one by one.
+constexpr UINT blockLength = 16;
+// Halving 2^32 primitives in blocks of 16 takes no more than 28 lists, one above the other.
+constexpr std::size_t deepestSplit = 30;
 } // namespace
 
 int LightBudget::addLight() {
     entries.push_back(Entry{});
-    candidates.reserve(entries.size());
-    nearest.reserve(entries.size());
-    const std::size_t words = (entries.size() + 63) / 64;
+    const std::size_t n = entries.size();
+    for (auto* values : {&candidates.x, &candidates.y, &candidates.z, &candidates.reachSquared}) {
+        values->reserve(n);
+    }
+    candidates.place.reserve(n);
+    nearest.reserve(n);
+    lists.reserve(n * deepestSplit);
+    listCovers.reserve(n * deepestSplit);
+    const std::size_t words = (n + 63) / 64;
     runSet.resize(words);
-    primitiveSet.resize(words);
-    return static_cast<int>(entries.size()) - 1;
+    unitSet.resize(words);
+    return static_cast<int>(n) - 1;
+}
+
+void LightBudget::reserveForDraws(UINT primitives) {
+    blockBoxes.reserve((std::size_t(primitives) + blockLength - 1) / blockLength);
 }
 
 void LightBudget::setUp(IDirect3DDevice9* device, int place, DWORD index, const D3DLIGHT9& light) {
@@ -46,22 +98,28 @@ void LightBudget::setUp(IDirect3DDevice9* device, int place, DWORD index, const 
     }
 }
 
-bool LightBudget::reaches(const Entry& entry, const Vector3& p) const {
-    return entry.setUp && distanceSquared(entry.position, p) <= entry.reachSquared;
-}
-
 bool LightBudget::reaches(const Entry& entry, const BoundingBox& box) const {
     return entry.setUp && box.distanceSquaredTo(entry.position) <= entry.reachSquared;
 }
 
 void LightBudget::gatherCandidates(const BoundingBox& box) {
-    candidates.clear();
+    Candidates& c = candidates;
+    c.x.clear();
+    c.y.clear();
+    c.z.clear();
+    c.reachSquared.clear();
+    c.place.clear();
     if (box.empty()) {
         return;
     }
     for (std::size_t place = 0; place < entries.size(); ++place) {
-        if (reaches(entries[place], box)) {
-            candidates.push_back(Candidate{static_cast<int>(place), 0.0f});
+        const Entry& entry = entries[place];
+        if (reaches(entry, box)) {
+            c.x.push_back(entry.position.x);
+            c.y.push_back(entry.position.y);
+            c.z.push_back(entry.position.z);
+            c.reachSquared.push_back(entry.reachSquared);
+            c.place.push_back(static_cast<int>(place));
         }
     }
 }
@@ -73,19 +131,14 @@ void LightBudget::draw(IDirect3DDevice9* device, D3DPRIMITIVETYPE type, UINT pri
         return;
     }
     const UINT perPrimitive = type == D3DPT_TRIANGLELIST ? 3 : 1;
-    BoundingBox whole;
-    for (std::size_t i = 0; i < std::size_t(primitives) * perPrimitive; ++i) {
-        whole.include(positions[i]);
-    }
+    const BoundingBox whole = boxOf(positions, 0, std::size_t(primitives) * perPrimitive);
     gatherCandidates(whole);
     const bool splits = type == D3DPT_POINTLIST || type == D3DPT_TRIANGLELIST;
     if (candidates.size() <= maxActive || !splits) {
         std::fill(runSet.begin(), runSet.end(), ~std::uint64_t{0});
         if (candidates.size() > maxActive) {
-            // A strip or fan is never cut: its nearest lights shine.
-            std::fill(primitiveSet.begin(), primitiveSet.end(), ~std::uint64_t{0});
-            keepNearest(whole.centre());
-            runSet = primitiveSet;
+            // A strip or fan is never cut: its lights nearest the middle shine.
+            keepNearest(whole.centre(), runSet);
             ++crowdedRuns;
         }
         drawRun(device, type, 0, primitives, perPrimitive, runSet);
@@ -94,73 +147,157 @@ void LightBudget::draw(IDirect3DDevice9* device, D3DPRIMITIVETYPE type, UINT pri
     drawRuns(device, type, primitives, perPrimitive, positions);
 }
 
-std::size_t LightBudget::reachingPrimitive(UINT p, UINT perPrimitive, Positions positions) {
-    std::fill(primitiveSet.begin(), primitiveSet.end(), 0);
-    std::size_t count = 0;
-    for (std::size_t c = 0; c < candidates.size(); ++c) {
-        const Entry& entry = entries[std::size_t(candidates[c].place)];
-        for (UINT v = 0; v < perPrimitive; ++v) {
-            if (reaches(entry, positions[std::size_t(p) * perPrimitive + v])) {
-                primitiveSet[c / 64] |= std::uint64_t{1} << (c % 64);
-                ++count;
-                break;
-            }
-        }
-    }
-    return count;
-}
+struct LightBudget::Split {
+    IDirect3DDevice9* device;
+    D3DPRIMITIVETYPE type;
+    UINT primitives;
+    UINT perPrimitive;
+    Positions positions;
+    std::size_t words;
+    UINT runStart = 0;
+    bool crowded = false; // more lights reach the run's first primitive than fit
+    bool started = false;
+};
 
 // Gathers primitives into a run while the lights that reach them, together, fit the device, and
 // draws the run when the next primitive needs a light it does not have. A primitive that more
 // lights reach than fit (a crowded spot) starts a run with the lights nearest to it, and crowded
-// primitives after it stay in that run.
+// primitives after it stay in that run. A primitive's lights are those that reach any of its
+// vertices; primitives go in blocks, and blocks in ranges, wherever they share their lights.
 void LightBudget::drawRuns(IDirect3DDevice9* device, D3DPRIMITIVETYPE type, UINT primitives,
                            UINT perPrimitive, Positions positions) {
-    const std::size_t words = (candidates.size() + 63) / 64;
-    UINT runStart = 0;
-    bool crowded = false;
-    const auto start = [&](UINT p, std::size_t count) {
-        runStart = p;
-        crowded = count > maxActive;
-        if (crowded) {
-            keepNearest(positions[std::size_t(p) * perPrimitive]);
-            ++crowdedRuns;
-        }
-        std::copy(primitiveSet.begin(), primitiveSet.end(), runSet.begin());
-    };
-    for (UINT p = 0; p < primitives; ++p) {
-        const std::size_t count = reachingPrimitive(p, perPrimitive, positions);
-        if (p == 0) {
-            start(p, count);
-            continue;
-        }
-        bool within = true;
-        std::size_t joined = 0;
-        for (std::size_t w = 0; w < words; ++w) {
-            within = within && (primitiveSet[w] & ~runSet[w]) == 0;
-            joined += std::size_t(std::popcount(primitiveSet[w] | runSet[w]));
-        }
-        if (within || (crowded && count > maxActive)) {
-            continue; // its lights are on already, or it is crowded like the run
-        }
-        if (!crowded && count <= maxActive && joined <= maxActive) {
-            for (std::size_t w = 0; w < words; ++w) {
-                runSet[w] |= primitiveSet[w];
-            }
-            continue;
-        }
-        drawRun(device, type, runStart, p - runStart, perPrimitive, runSet);
-        start(p, count);
+    Split split{device, type, primitives, perPrimitive, positions, candidates.words()};
+    const UINT blocks = (primitives + blockLength - 1) / blockLength;
+    blockBoxes.clear();
+    for (UINT b = 0; b < blocks; ++b) {
+        const std::size_t first = std::size_t(b) * blockLength * perPrimitive;
+        const std::size_t end =
+            std::min(std::size_t(b + 1) * blockLength, std::size_t(primitives)) * perPrimitive;
+        blockBoxes.push_back(boxOf(positions, first, end));
     }
-    drawRun(device, type, runStart, primitives - runStart, perPrimitive, runSet);
+    lists.clear();
+    listCovers.clear();
+    for (std::size_t c = 0; c < candidates.size(); ++c) {
+        lists.push_back(std::uint32_t(c));
+        listCovers.push_back(0);
+    }
+    takeBlocks(split, 0, blocks, 0, lists.size());
+    drawRun(device, type, split.runStart, primitives - split.runStart, perPrimitive, runSet);
 }
 
-void LightBudget::keepNearest(const Vector3& p) {
+void LightBudget::takeBlocks(Split& split, UINT first, UINT end, std::size_t listBegin,
+                             std::size_t listEnd) {
+    BoundingBox box;
+    for (UINT b = first; b < end; ++b) {
+        if (!blockBoxes[b].empty()) {
+            box.include(blockBoxes[b].lower);
+            box.include(blockBoxes[b].upper);
+        }
+    }
+    // The lights of the parent's list that reach these blocks, and whether each reaches all of
+    // them (the nearest and the farthest point of the box, axis by axis).
+    const std::size_t top = lists.size();
+    std::size_t covering = 0;
+    if (!box.empty()) {
+        const Vector3 lo = box.lower;
+        const Vector3 hi = box.upper;
+        for (std::size_t i = listBegin; i < listEnd; ++i) {
+            const std::uint32_t c = lists[i];
+            const float x = candidates.x[c], y = candidates.y[c], z = candidates.z[c];
+            const float r = candidates.reachSquared[c];
+            const float nx = std::max(std::max(lo.x - x, x - hi.x), 0.0f);
+            const float ny = std::max(std::max(lo.y - y, y - hi.y), 0.0f);
+            const float nz = std::max(std::max(lo.z - z, z - hi.z), 0.0f);
+            if (nx * nx + ny * ny + nz * nz <= r) {
+                const float fx = std::max(x - lo.x, hi.x - x);
+                const float fy = std::max(y - lo.y, hi.y - y);
+                const float fz = std::max(z - lo.z, hi.z - z);
+                const bool covers = fx * fx + fy * fy + fz * fz <= r;
+                lists.push_back(c);
+                listCovers.push_back(covers ? 1 : 0);
+                covering += covers ? 1 : 0;
+            }
+        }
+    }
+    const std::size_t reaching = lists.size() - top;
+    const UINT firstPrimitive = first * blockLength;
+    // No light's range crosses the blocks, or few enough lights reach them, or too many reach
+    // every point of them: the lights that reach the box are then those of every point, or fit
+    // the device, or crowd every point, and the points need no test of their own.
+    if (reaching == covering || reaching <= maxActive || covering > maxActive) {
+        std::fill_n(unitSet.begin(), split.words, 0);
+        for (std::size_t i = top; i < lists.size(); ++i) {
+            setBit(unitSet, lists[i]);
+        }
+        takeUnit(split, firstPrimitive);
+    } else if (end - first > 1) {
+        const UINT middle = first + (end - first) / 2;
+        takeBlocks(split, first, middle, top, lists.size());
+        takeBlocks(split, middle, end, top, lists.size());
+    } else {
+        // One block: each primitive has the lights that reach all of the block, and those whose
+        // range crosses the block and reaches one of its vertices.
+        const UINT last = std::min(split.primitives, firstPrimitive + blockLength);
+        for (UINT p = firstPrimitive; p < last; ++p) {
+            std::fill_n(unitSet.begin(), split.words, 0);
+            for (std::size_t i = top; i < lists.size(); ++i) {
+                const std::uint32_t c = lists[i];
+                bool reached = listCovers[i] != 0;
+                for (UINT v = 0; v < split.perPrimitive && !reached; ++v) {
+                    const Vector3& q = split.positions[std::size_t(p) * split.perPrimitive + v];
+                    const float dx = candidates.x[c] - q.x;
+                    const float dy = candidates.y[c] - q.y;
+                    const float dz = candidates.z[c] - q.z;
+                    reached = dx * dx + dy * dy + dz * dz <= candidates.reachSquared[c];
+                }
+                if (reached) {
+                    setBit(unitSet, c);
+                }
+            }
+            takeUnit(split, p);
+        }
+    }
+    lists.resize(top);
+    listCovers.resize(top);
+}
+
+void LightBudget::takeUnit(Split& split, UINT p) {
+    const std::size_t count = countOf(unitSet, split.words);
+    if (split.started) {
+        bool within = true;
+        std::size_t joined = 0;
+        for (std::size_t w = 0; w < split.words; ++w) {
+            within = within && (unitSet[w] & ~runSet[w]) == 0;
+            joined += std::size_t(std::popcount(unitSet[w] | runSet[w]));
+        }
+        if (within || (split.crowded && count > maxActive)) {
+            return; // its lights are on already, or it is crowded like the run
+        }
+        if (!split.crowded && count <= maxActive && joined <= maxActive) {
+            for (std::size_t w = 0; w < split.words; ++w) {
+                runSet[w] |= unitSet[w];
+            }
+            return;
+        }
+        drawRun(split.device, split.type, split.runStart, p - split.runStart, split.perPrimitive,
+                runSet);
+    }
+    split.started = true;
+    split.runStart = p;
+    split.crowded = count > maxActive;
+    if (split.crowded) {
+        keepNearest(split.positions[std::size_t(p) * split.perPrimitive], unitSet);
+        ++crowdedRuns;
+    }
+    std::copy_n(unitSet.begin(), split.words, runSet.begin());
+}
+
+void LightBudget::keepNearest(const Vector3& p, Bits& set) {
     nearest.clear();
     for (std::size_t c = 0; c < candidates.size(); ++c) {
-        if (hasBit(primitiveSet, c)) {
-            const Entry& entry = entries[std::size_t(candidates[c].place)];
-            nearest.push_back(Candidate{static_cast<int>(c), distanceSquared(entry.position, p)});
+        if (hasBit(set, c)) {
+            const Vector3 light{candidates.x[c], candidates.y[c], candidates.z[c]};
+            nearest.push_back(Nearest{distanceSquared(light, p), c});
         }
     }
     if (nearest.size() <= maxActive) {
@@ -169,15 +306,12 @@ void LightBudget::keepNearest(const Vector3& p) {
     // The nearest give the most light; of two as near, the lower place, so that the choice
     // depends on nothing but positions.
     const auto kept = nearest.begin() + static_cast<std::ptrdiff_t>(maxActive);
-    std::partial_sort(nearest.begin(), kept, nearest.end(),
-                      [](const Candidate& a, const Candidate& b) {
-                          return a.distance < b.distance ||
-                                 (!(b.distance < a.distance) && a.place < b.place);
-                      });
-    std::fill(primitiveSet.begin(), primitiveSet.end(), 0);
+    std::partial_sort(nearest.begin(), kept, nearest.end(), [](const Nearest& a, const Nearest& b) {
+        return a.distance < b.distance || (!(b.distance < a.distance) && a.candidate < b.candidate);
+    });
+    std::fill(set.begin(), set.end(), 0);
     for (auto it = nearest.begin(); it != kept; ++it) {
-        const std::size_t c = std::size_t(it->place);
-        primitiveSet[c / 64] |= std::uint64_t{1} << (c % 64);
+        set[it->candidate / 64] |= std::uint64_t{1} << (it->candidate % 64);
     }
 }
 
@@ -185,7 +319,7 @@ void LightBudget::drawRun(IDirect3DDevice9* device, D3DPRIMITIVETYPE type, UINT 
                           UINT perPrimitive, const Bits& set) {
     for (std::size_t c = 0; c < candidates.size(); ++c) {
         if (hasBit(set, c)) {
-            entries[std::size_t(candidates[c].place)].wanted = true;
+            entries[std::size_t(candidates.place[c])].wanted = true;
         }
     }
     // Off before on, so that the device never has more lights on than it allows.

@@ -44,6 +44,8 @@ public:
     // Makes room for one more light and returns its place. Called when a light is made, so that
     // no frame allocates.
     int addLight();
+    // Makes room for draws of up to `primitives` primitives, for the same reason.
+    void reserveForDraws(UINT primitives);
 
     // The light in `place`, with the device's index `index`, set up for the frame: SetLight, and
     // LightEnable while every light fits.
@@ -68,35 +70,51 @@ private:
         float reachSquared = 0.0f;
         bool setUp = false;   // set on the device at least once; from then on it may shine
         bool enabled = false; // enabled on the device now
-        bool wanted = false;  // scratch of switchTo
+        bool wanted = false;  // scratch of drawRun
     };
-    // A light that reaches the whole draw, and its distance for choosing the nearest.
-    struct Candidate {
-        int place;
-        float distance;
-    };
-    // Sets of candidates, one bit each.
+    // Sets of the lights that reach a draw (its candidates), one bit each.
     using Bits = std::vector<std::uint64_t>;
+    // The candidates, one array per value, so that many are tested in one loop.
+    struct Candidates {
+        std::vector<float> x, y, z, reachSquared;
+        std::vector<int> place;
 
-    bool reaches(const Entry& entry, const Vector3& p) const;
+        std::size_t size() const { return place.size(); }
+        std::size_t words() const { return (place.size() + 63) / 64; }
+    };
+    struct Nearest {
+        float distance;
+        std::size_t candidate;
+    };
+    // The state of one draw cut into runs.
+    struct Split;
+
     bool reaches(const Entry& entry, const BoundingBox& box) const;
     void gatherCandidates(const BoundingBox& box);
     void drawRuns(IDirect3DDevice9* device, D3DPRIMITIVETYPE type, UINT primitives,
                   UINT perPrimitive, Positions positions);
-    // The candidates that reach any vertex of primitive p, into primitiveSet; returns how many.
-    std::size_t reachingPrimitive(UINT p, UINT perPrimitive, Positions positions);
+    // Takes the blocks [first, end) of the split, whose candidates lie on the list from
+    // `listBegin` on; see drawRuns.
+    void takeBlocks(Split& split, UINT first, UINT end, std::size_t listBegin, std::size_t listEnd);
+    // Takes primitives from p on, whose lights are those in unitSet, into the split's run.
+    void takeUnit(Split& split, UINT p);
     // Turns on the candidates in `set` and every other light off, then draws the primitives.
     void drawRun(IDirect3DDevice9* device, D3DPRIMITIVETYPE type, UINT first, UINT count,
                  UINT perPrimitive, const Bits& set);
-    // Keeps in primitiveSet only the device's number of its lights nearest to `p`.
-    void keepNearest(const Vector3& p);
+    // Keeps in `set` only the device's number of its lights, those nearest to `p`.
+    void keepNearest(const Vector3& p, Bits& set);
 
     DWORD maxActive = anyNumber;
     long crowdedRuns = 0;
     std::vector<Entry> entries;
-    // Scratch of the draws, sized when a light is added.
-    std::vector<Candidate> candidates; // the lights that reach the whole draw
-    std::vector<Candidate> nearest;
+    // Scratch of the draws, sized when a light or a drawing object is made.
+    Candidates candidates;
+    std::vector<Nearest> nearest;
     Bits runSet;
-    Bits primitiveSet;
+    Bits unitSet;
+    std::vector<BoundingBox> blockBoxes;
+    // Lists of candidates, one above the other for the blocks being split, each entry a
+    // candidate and whether it reaches every point of its blocks.
+    std::vector<std::uint32_t> lists;
+    std::vector<std::uint8_t> listCovers;
 };

@@ -17,6 +17,7 @@ ParticleBucket::ParticleBucket(Renderer* renderer, int capacity)
       positions(new Vector3[static_cast<std::size_t>(capacity)]()), changedBegin(capacity),
       lights(renderer->getLightBudget()) {
     IDirect3DDevice9* device = renderer->getDevice();
+    lights->reserveForDraws(static_cast<UINT>(capacity));
     const UINT length = static_cast<UINT>(capacity) * Vertex::stride;
     if (device == nullptr ||
         FAILED(device->CreateVertexBuffer(length, D3DUSAGE_POINTS, Vertex::format, D3DPOOL_DEFAULT,

@@ -26,6 +26,7 @@ TriangleMesh::TriangleMesh(int capacity, Renderer* renderer)
     : capacity(capacity), vertices(new Vertex[static_cast<std::size_t>(capacity) * 3]()),
       lights(renderer->getLightBudget()) {
     IDirect3DDevice9* device = renderer->getDevice();
+    lights->reserveForDraws(static_cast<UINT>(capacity));
     const UINT length = static_cast<UINT>(capacity) * triangleBytes;
     if (device == nullptr ||
         FAILED(device->CreateVertexBuffer(length, 0, Vertex::format, D3DPOOL_DEFAULT, &vertexBuffer,

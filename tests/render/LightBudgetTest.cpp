@@ -127,8 +127,8 @@ TEST_F(LightBudgetTest, WithMoreLightsThanAllowedADrawHasExactlyTheLightsThatRea
         {alongX({6, 10, 14}), {100, 101, 102, 103, 104, 105, 106}},
     };
     for (const Case& c : cases) {
-        EXPECT_THAT(drawPoints(c.points), testing::Contains("DrawPrimitive 1 0 " +
-                                                            std::to_string(c.points.size())));
+        EXPECT_THAT(drawPoints(c.points),
+                    testing::Contains("DrawPrimitive 1 0 " + std::to_string(c.points.size())));
         EXPECT_EQ(enabledNow(), c.on) << c.points[0].x;
     }
     EXPECT_LE(mostLightsOn(rig.log), 8u) << "lights go off before others go on";
@@ -148,9 +148,9 @@ TEST_F(LightBudgetTest, ADrawThatMoreLightsReachIsDrawnInRunsEachWithItsOwnLight
 
     // A triangle list is cut between triangles, and a run starts at a vertex. What counts is
     // what reaches a vertex, not the box between them: the light at 20 reaches none.
-    const std::vector<Vector3> triangles = {
-        {0, 0, 0},  {1, 0, 0},  {0, 1, 0},  {9, 0, 0},  {10, 0, 0}, {10, 1, 0},
-        {40, 0, 0}, {41, 0, 0}, {40, 1, 0}, {50, 0, 0}, {51, 0, 0}, {50, 1, 0}};
+    const std::vector<Vector3> triangles = {{0, 0, 0},  {1, 0, 0},  {0, 1, 0},  {9, 0, 0},
+                                            {10, 0, 0}, {10, 1, 0}, {40, 0, 0}, {41, 0, 0},
+                                            {40, 1, 0}, {50, 0, 0}, {51, 0, 0}, {50, 1, 0}};
     budget.draw(&rig.device, D3DPT_TRIANGLELIST, 4,
                 LightBudget::Positions{triangles.data(), sizeof(Vector3)});
     EXPECT_EQ(lastDraws(2), (Draws{{"0+3", {100, 101, 104}}, {"9+1", {105}}}));

@@ -40,7 +40,7 @@ struct Drawn {
 // The frames after the given ticks of a system generated from `settings` from the random
 // sequence started at `seed`, its bodies made as the application makes them.
 Drawn drawRun(const Settings& settings, unsigned seed, bool eightLights,
-            const std::vector<int>& keptTicks) {
+              const std::vector<int>& keptTicks) {
     setDirect3DFactory(eightLights ? &eightLightDirect3D : nullptr);
     LastFramePresenter presenter{testWindowHandle(), 1280, 1024};
     WinClass window{testWindowHandle()};
@@ -84,8 +84,8 @@ Drawn drawRun(const Settings& settings, unsigned seed, bool eightLights,
 }
 
 struct Difference {
-    long differing = 0; // pixels not the same
-    long lit = 0;       // pixels lit in either frame
+    long differing = 0;       // pixels not the same
+    long lit = 0;             // pixels lit in either frame
     double meanChannel = 0.0; // mean of |a - b| over the channels of the lit pixels
 };
 
@@ -121,8 +121,8 @@ TEST(LightBudgetPictureTest, AtTheDefaultSettingsEightLightsDrawTheSamePixelsAsA
         for (std::size_t f = 0; f < ticks.size(); ++f) {
             const Difference d = compare(all.frames[f], eight.frames[f]);
             EXPECT_GT(d.lit, 400) << "seed " << seed << ", tick " << ticks[f];
-            EXPECT_EQ(d.differing, 0) << "seed " << seed << ", tick " << ticks[f] << ": of "
-                                      << d.lit << " lit pixels";
+            EXPECT_EQ(d.differing, 0)
+                << "seed " << seed << ", tick " << ticks[f] << ": of " << d.lit << " lit pixels";
         }
     }
 }
@@ -136,10 +136,11 @@ TEST(LightBudgetPictureTest, WhereMoreThanEightLightsReachOnePlaceThePictureStay
     struct Case {
         Settings settings;
         unsigned seed;
+        int tick;
     };
-    for (const Case& c : {Case{simulationDefaults(), 6u}, Case{crowdedSettings, 2718u}}) {
-        const Drawn all = drawRun(c.settings, c.seed, false, {150});
-        const Drawn eight = drawRun(c.settings, c.seed, true, {150});
+    for (const Case& c : {Case{simulationDefaults(), 6u, 240}, Case{crowdedSettings, 2718u, 150}}) {
+        const Drawn all = drawRun(c.settings, c.seed, false, {c.tick});
+        const Drawn eight = drawRun(c.settings, c.seed, true, {c.tick});
         EXPECT_GT(eight.crowdedRuns, 0);
         const Difference d = compare(all.frames[0], eight.frames[0]);
         std::printf("%d planets: %ld of %ld lit pixels differ, mean channel difference %.3f\n",

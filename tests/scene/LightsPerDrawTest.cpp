@@ -38,8 +38,7 @@ struct RingScene {
         rig.maxActiveLights = maxActiveLights;
         renderer = rig.makeRenderer();
         firstLightIndex = nextLightIndex;
-        bodies.push_back(
-            new PlanetBody(renderer.get(), 0.5f, 0, 0, 0, 1000.0f, 1.0f, 1.0f, 0.0f));
+        bodies.push_back(new PlanetBody(renderer.get(), 0.5f, 0, 0, 0, 1000.0f, 1.0f, 1.0f, 0.0f));
         for (int i = 0; i < planets; ++i) {
             const float angle = 2.0f * std::numbers::pi_v<float> * float(i) / float(planets);
             bodies.push_back(new PlanetBody(renderer.get(), 0.3f, 5.0f * std::cos(angle), 0.0f,
@@ -136,8 +135,8 @@ TEST(LightsPerDrawTest, OnADeviceOfEightLightsEachPointAndTriangleHasTheLightsTh
             for (std::size_t v = 0; v < perPrimitive; ++v) {
                 Vector3 p;
                 std::memcpy(&p,
-                            draw.bytes.data() + (draw.startVertex + primitive * perPrimitive + v) *
-                                                    Vertex::stride,
+                            draw.bytes.data() +
+                                (draw.startVertex + primitive * perPrimitive + v) * Vertex::stride,
                             sizeof p);
                 // The lights the device has been given so far, where it last had them.
                 for (const auto& [index, light] : draw.lights) {
@@ -159,9 +158,9 @@ TEST(LightsPerDrawTest, OnADeviceOfEightLightsEachPointAndTriangleHasTheLightsTh
             }
             ++exact;
             for (DWORD index : surely) {
-                ASSERT_TRUE(on.count(index) == 1) << "draw " << d << ", primitive " << primitive
-                                                  << ": light " << index
-                                                  << " reaches it but is off";
+                ASSERT_TRUE(on.count(index) == 1)
+                    << "draw " << d << ", primitive " << primitive << ": light " << index
+                    << " reaches it but is off";
             }
         }
     }
