@@ -64,6 +64,11 @@ constexpr UINT blockLength = 16;
 constexpr std::size_t deepestSplit = 30;
 } // namespace
 
+void LightBudget::allow(DWORD maxActiveLights) {
+    maxActive = maxActiveLights;
+    slots.resize(std::min<std::size_t>(entries.size(), maxActive));
+}
+
 int LightBudget::addLight() {
     entries.push_back(Entry{});
     const std::size_t n = entries.size();
@@ -77,6 +82,7 @@ int LightBudget::addLight() {
     const std::size_t words = (n + 63) / 64;
     runSet.resize(words);
     unitSet.resize(words);
+    slots.resize(std::min<std::size_t>(n, maxActive));
     return static_cast<int>(n) - 1;
 }
 
@@ -87,14 +93,45 @@ void LightBudget::reserveForDraws(UINT primitives) {
 void LightBudget::setUp(IDirect3DDevice9* device, int place, DWORD index, const D3DLIGHT9& light) {
     Entry& entry = entries[static_cast<std::size_t>(place)];
     entry.index = index;
-    if (SUCCEEDED(device->SetLight(index, &light))) {
-        // The device keeps the values of the last SetLight it took.
-        entry.position = Vector3{light.Position.x, light.Position.y, light.Position.z};
-        entry.reachSquared = reachSquaredOf(light);
-        entry.setUp = true;
-    }
     if (!limited()) {
+        if (SUCCEEDED(device->SetLight(index, &light))) {
+            // The device keeps the values of the last SetLight it took.
+            entry.light = light;
+            entry.setUp = true;
+        }
         entry.enabled = SUCCEEDED(device->LightEnable(index, TRUE)) || entry.enabled;
+    } else {
+        entry.light = light;
+        entry.setUp = true;
+        // A light shines where it was last set up, as it would at its own index.
+        if (entry.slot >= 0) {
+            fillSlot(device, std::size_t(entry.slot), place);
+        }
+    }
+    entry.position =
+        Vector3{entry.light.Position.x, entry.light.Position.y, entry.light.Position.z};
+    entry.reachSquared = reachSquaredOf(entry.light);
+}
+
+void LightBudget::fillSlot(IDirect3DDevice9* device, std::size_t s, int place) {
+    Slot& slot = slots[s];
+    Entry& entry = entries[std::size_t(place)];
+    if (slot.place >= 0 && slot.place != place) {
+        entries[std::size_t(slot.place)].slot = -1;
+    }
+    if (SUCCEEDED(device->SetLight(DWORD(s), &entry.light))) {
+        slot.place = place;
+        entry.slot = int(s);
+        if (!slot.enabled) {
+            slot.enabled = SUCCEEDED(device->LightEnable(DWORD(s), TRUE));
+        }
+        return;
+    }
+    // What the slot held is no longer kept up to date: it must not shine.
+    slot.place = -1;
+    entry.slot = -1;
+    if (slot.enabled) {
+        slot.enabled = FAILED(device->LightEnable(DWORD(s), FALSE));
     }
 }
 
@@ -317,22 +354,39 @@ void LightBudget::keepNearest(const Vector3& p, Bits& set) {
 
 void LightBudget::drawRun(IDirect3DDevice9* device, D3DPRIMITIVETYPE type, UINT first, UINT count,
                           UINT perPrimitive, const Bits& set) {
+    if (!slotsInUse) {
+        // The lights enabled at their own indices while every light fitted go off for good.
+        for (Entry& entry : entries) {
+            if (entry.enabled) {
+                entry.enabled = FAILED(device->LightEnable(entry.index, FALSE));
+            }
+        }
+        slotsInUse = true;
+    }
     for (std::size_t c = 0; c < candidates.size(); ++c) {
         if (hasBit(set, c)) {
             entries[std::size_t(candidates.place[c])].wanted = true;
         }
     }
-    // Off before on, so that the device never has more lights on than it allows.
-    for (Entry& entry : entries) {
-        if (entry.enabled && !entry.wanted) {
-            entry.enabled = FAILED(device->LightEnable(entry.index, FALSE));
+    // Each wanted light without a slot takes the first slot that holds no wanted light.
+    std::size_t free = 0;
+    for (std::size_t c = 0; c < candidates.size(); ++c) {
+        const int place = candidates.place[c];
+        if (!hasBit(set, c) || entries[std::size_t(place)].slot >= 0) {
+            continue;
         }
+        while (free < slots.size() && slots[free].place >= 0 &&
+               entries[std::size_t(slots[free].place)].wanted) {
+            ++free;
+        }
+        if (free == slots.size()) {
+            break;
+        }
+        fillSlot(device, free, place);
+        ++free;
     }
-    for (Entry& entry : entries) {
-        if (entry.wanted && !entry.enabled) {
-            entry.enabled = SUCCEEDED(device->LightEnable(entry.index, TRUE));
-        }
-        entry.wanted = false;
+    for (std::size_t c = 0; c < candidates.size(); ++c) {
+        entries[std::size_t(candidates.place[c])].wanted = false;
     }
     device->DrawPrimitive(type, first * perPrimitive, count);
 }

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -16,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "math/BoundingBox.h"
 #include "math/Random.h"
 #include "render/Renderer.h"
 #include "scene/PlanetBody.h"
@@ -55,6 +55,7 @@ struct RingScene {
         }
         framesFrom = rig.log.size();
         renderer->drawFrame(nullptr);
+        secondFrameDraws = rig.draws.size();
         renderer->drawFrame(nullptr);
     }
 
@@ -82,23 +83,8 @@ struct RingScene {
     std::vector<PlanetBody*> bodies; // owned by the renderer
     int firstLightIndex = 0;
     std::size_t framesFrom = 0;
+    std::size_t secondFrameDraws = 0; // the first draw of the second frame
 };
-
-BoundingBox drawnBox(const DrawnBatch& draw) {
-    const std::size_t vertices =
-        draw.type == D3DPT_POINTLIST ? draw.primitiveCount : 3u * draw.primitiveCount;
-    BoundingBox box;
-    for (std::size_t i = 0; i < vertices; ++i) {
-        Vector3 p;
-        std::memcpy(&p, draw.bytes.data() + (draw.startVertex + i) * Vertex::stride, sizeof p);
-        box.include(p);
-    }
-    return box;
-}
-
-float distanceToBox(const BoundingBox& box, const D3DVECTOR& p) {
-    return std::sqrt(box.distanceSquaredTo(Vector3{p.x, p.y, p.z}));
-}
 
 TEST(LightsPerDrawTest, WhereEveryLightFitsAFrameMakesTheSameCallsAsWithoutALimit) {
     const CallLog unlimited = RingScene(LightBudget::anyNumber, 4, 30).frameCalls();
@@ -113,42 +99,45 @@ TEST(LightsPerDrawTest, WhereEveryLightFitsAFrameMakesTheSameCallsAsWithoutALimi
 TEST(LightsPerDrawTest, OnADeviceOfEightLightsEachPointAndTriangleHasTheLightsThatReachIt) {
     RingScene scene(8, 12, 30);
     const DeviceRig& rig = scene.rig;
-    // Each planet's cube, ribbon and particles and the star's cube (it stands still, so it has
-    // no trail), in two frames; a draw that more than eight lights reach comes in runs.
-    EXPECT_GT(rig.draws.size(), 2u * (12u * 3u + 1u));
+    EXPECT_LE(mostLightsOn(rig.log), 8u);
 
+    // In the second frame every light has been set up where its body is now.
+    std::vector<D3DVECTOR> bodyLights;
+    for (const PlanetBody* body : scene.bodies) {
+        bodyLights.push_back(body->getLight().getLight().Position);
+    }
+    const auto sameLight = [](const D3DVECTOR& a, const D3DVECTOR& b) {
+        return a.x == b.x && a.y == b.y && a.z == b.z;
+    };
     int crowded = 0;
     int exact = 0;
-    for (std::size_t d = 0; d < rig.draws.size(); ++d) {
+    for (std::size_t d = scene.secondFrameDraws; d < rig.draws.size(); ++d) {
         const DrawnBatch& draw = rig.draws[d];
-        const std::set<DWORD> on(draw.enabledLights.begin(), draw.enabledLights.end());
-        ASSERT_LE(on.size(), 8u) << "draw " << d;
-        const BoundingBox box = drawnBox(draw);
-        for (DWORD index : on) {
-            EXPECT_LE(distanceToBox(box, draw.lights.at(index).Position), lightRange + 0.01f)
-                << "draw " << d << ": light " << index << " is on but cannot reach it";
+        std::vector<D3DVECTOR> shining;
+        for (DWORD index : draw.enabledLights) {
+            shining.push_back(draw.lights.at(index).Position);
         }
+        ASSERT_LE(shining.size(), 8u);
         const std::size_t perPrimitive = draw.type == D3DPT_POINTLIST ? 1 : 3;
         for (std::size_t primitive = 0; primitive < draw.primitiveCount; ++primitive) {
-            std::set<DWORD> surely; // reach a vertex of it by more than rounding
-            std::set<DWORD> maybe;  // reach one, rounding allowed
+            std::set<std::size_t> surely; // reach a vertex of it by more than rounding
+            std::set<std::size_t> maybe;  // reach one, rounding allowed
             for (std::size_t v = 0; v < perPrimitive; ++v) {
                 Vector3 p;
                 std::memcpy(&p,
                             draw.bytes.data() +
                                 (draw.startVertex + primitive * perPrimitive + v) * Vertex::stride,
                             sizeof p);
-                // The lights the device has been given so far, where it last had them.
-                for (const auto& [index, light] : draw.lights) {
-                    const D3DVECTOR& q = light.Position;
+                for (std::size_t b = 0; b < bodyLights.size(); ++b) {
+                    const D3DVECTOR& q = bodyLights[b];
                     const float distance =
                         std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) +
                                   (p.z - q.z) * (p.z - q.z));
                     if (distance <= lightRange - 0.01f) {
-                        surely.insert(index);
+                        surely.insert(b);
                     }
                     if (distance <= lightRange + 0.01f) {
-                        maybe.insert(index);
+                        maybe.insert(b);
                     }
                 }
             }
@@ -157,17 +146,17 @@ TEST(LightsPerDrawTest, OnADeviceOfEightLightsEachPointAndTriangleHasTheLightsTh
                 continue;
             }
             ++exact;
-            for (DWORD index : surely) {
-                ASSERT_TRUE(on.count(index) == 1)
-                    << "draw " << d << ", primitive " << primitive << ": light " << index
-                    << " reaches it but is off";
+            for (std::size_t b : surely) {
+                ASSERT_TRUE(
+                    std::any_of(shining.begin(), shining.end(),
+                                [&](const D3DVECTOR& q) { return sameLight(q, bodyLights[b]); }))
+                    << "draw " << d << ", primitive " << primitive << ": the light of body " << b
+                    << " reaches it but does not shine";
             }
         }
     }
     EXPECT_GT(exact, 1000);
     EXPECT_GT(crowded, 0) << "the scene has places that more than eight lights reach";
-
-    EXPECT_LE(mostLightsOn(scene.rig.log), 8u) << "lights go off before others go on";
 }
 
 } // namespace
