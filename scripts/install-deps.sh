@@ -22,7 +22,7 @@ test_packages=(
   clang-format
   clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev
-  libgl-dev libgl1-mesa-dri
+  libgl-dev libopengl-dev libgl1-mesa-dri
   xvfb xauth xdotool x11-utils x11-apps imagemagick
   xscreensaver xscreensaver-data man-db
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 nsis
