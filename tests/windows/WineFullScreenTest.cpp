@@ -89,8 +89,8 @@ TEST(WineFullScreenTest, DrawsTheSystemOnABlackThatStaysBlackAndEndsOnAKey) {
     RunFolder folder;
     // Every warning of Wine's Direct3D and every error of any part of Wine.
     setenv("WINEDEBUG", "warn+d3d,err+all", 1);
-    auto saver = wine.start({WineSession::built("orbitalis_fixed_clock.scr"), "/s"},
-                            folder.path().string());
+    auto saver =
+        wine.start({WineSession::built("orbitalis_fixed_clock.scr"), "/s"}, folder.path().string());
     ASSERT_TRUE(saver->started());
 
     Picture first;
