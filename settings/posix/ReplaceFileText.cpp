@@ -1,7 +1,10 @@
 #include "settings/ReplaceFileText.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <deque>
 #include <fcntl.h>
 #include <memory>
 #include <string>
@@ -33,18 +36,84 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 // that everyone may write and that has the sticky bit (/tmp, a shared folder), a link is
 // followed only when it belongs to the follower or to the folder's owner. Anyone could have put
 // one there to lead another user's save onto a file of that user's.
-bool plantedInSharedFolder(const char* path, const struct stat& link) {
-    const std::string name(path);
-    const std::size_t slash = name.rfind('/');
-    const std::string folder = slash == std::string::npos ? "."
-                               : slash == 0               ? "/"
-                                                          : name.substr(0, slash);
+bool plantedInSharedFolder(const std::string& folder, const struct stat& link) {
     struct stat info {};
     if (stat(folder.c_str(), &info) != 0) {
         return true;
     }
     const bool shared = (info.st_mode & S_ISVTX) != 0 && (info.st_mode & S_IWOTH) != 0;
     return shared && link.st_uid != geteuid() && link.st_uid != info.st_uid;
+}
+
+// The names of a path between its slashes, in order, put before what is still to be walked.
+void prependNames(const std::string& path, std::deque<std::string>& names) {
+    std::deque<std::string> own;
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t slash = std::min(path.find('/', start), path.size());
+        if (slash > start) {
+            own.push_back(path.substr(start, slash - start));
+        }
+        start = slash + 1;
+    }
+    names.insert(names.begin(), own.begin(), own.end());
+}
+
+// The file a link leads to, walked name by name as the kernel walks it, with the rule above
+// applied to every link on the way and not only to the first: a link of the user's own may name
+// a place in /tmp where someone else has since put a link of theirs. False for a link that
+// leads nowhere, in a circle (more than 40 links, the kernel's own limit) or through a link
+// that is not to be followed.
+bool followLinks(const char* path, std::string& resolved) {
+    constexpr int kMostLinks = 40;
+    std::string walked; // without the trailing slash; empty for the root
+    if (path[0] != '/') {
+        const std::unique_ptr<char, decltype(&std::free)> here(getcwd(nullptr, 0), &std::free);
+        if (here == nullptr) {
+            return false;
+        }
+        walked = here.get();
+        if (walked == "/") {
+            walked.clear();
+        }
+    }
+    std::deque<std::string> names;
+    prependNames(path, names);
+    int links = 0;
+    while (!names.empty()) {
+        const std::string name = names.front();
+        names.pop_front();
+        if (name == ".") {
+            continue;
+        }
+        if (name == "..") {
+            walked.erase(std::min(walked.rfind('/'), walked.size()));
+            continue;
+        }
+        const std::string next = walked + "/" + name;
+        struct stat entry {};
+        if (lstat(next.c_str(), &entry) != 0) {
+            return false;
+        }
+        if (!S_ISLNK(entry.st_mode)) {
+            walked = next;
+            continue;
+        }
+        if (++links > kMostLinks || plantedInSharedFolder(walked.empty() ? "/" : walked, entry)) {
+            return false;
+        }
+        char text[PATH_MAX];
+        const ssize_t length = readlink(next.c_str(), text, sizeof text);
+        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof text) {
+            return false;
+        }
+        const std::string target(text, static_cast<std::size_t>(length));
+        if (target[0] == '/') {
+            walked.clear();
+        }
+        prependNames(target, names);
+    }
+    resolved = walked.empty() ? "/" : walked;
+    return true;
 }
 
 // False when the name may not be saved to: something other than a regular file, a link that
@@ -60,14 +129,9 @@ bool findTarget(const char* path, Target& target) {
         target = Target{path, true, entry};
         return S_ISREG(entry.st_mode);
     }
-    if (plantedInSharedFolder(path, entry)) {
+    if (!followLinks(path, target.path)) {
         return false;
     }
-    const std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path, nullptr), &std::free);
-    if (resolved == nullptr) {
-        return false;
-    }
-    target.path = resolved.get();
     target.exists = true;
     struct stat through {};
     return lstat(target.path.c_str(), &target.info) == 0 && S_ISREG(target.info.st_mode) &&

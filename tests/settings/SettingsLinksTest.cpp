@@ -66,6 +66,23 @@ TEST(SettingsLinksTest, SavesGoThroughLinksToFilesWhileTheTraceFileNeverFollowsO
              fs::permissions(".", fs::perms(01777));
          },
          saveThroughTheDialogsCall, kOld, false},
+        {"settings.txt links to a name in a shared folder where another user put a link",
+         [] {
+             fs::create_symlink("real.txt", "elsewhere/second");
+             ASSERT_EQ(lchown("elsewhere/second", kOtherUser, kOtherUser), 0);
+             fs::permissions("elsewhere", fs::perms(01777));
+             fs::create_symlink("elsewhere/second", "settings.txt");
+         },
+         saveThroughTheDialogsCall, kOld, false},
+        {"settings.txt links into a folder that another user's link in a shared folder names",
+         [] {
+             fs::create_directory("shared");
+             fs::create_directory_symlink("../elsewhere", "shared/folder");
+             ASSERT_EQ(lchown("shared/folder", kOtherUser, kOtherUser), 0);
+             fs::permissions("shared", fs::perms(01777));
+             fs::create_symlink("shared/folder/real.txt", "settings.txt");
+         },
+         saveThroughTheDialogsCall, kOld, false},
         {"c:\\output.txt links to a file",
          [] { fs::create_symlink("elsewhere/real.txt", "c:\\output.txt"); }, openTheTraceFile, kOld,
          false},
