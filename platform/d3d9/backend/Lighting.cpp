@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "platform/d3d9/backend/LightingReference.h"
@@ -76,6 +77,91 @@ __attribute__((always_inline)) inline Floats8 squareRoots8(Floats8 v) {
         roots[j] = std::sqrt(v[j]);
     }
     return roots;
+}
+
+// Bit j for each lane j of eight that is set (all ones).
+__attribute__((always_inline)) inline unsigned laneBits(lanes::Ints8 mask) {
+#if defined(__x86_64__)
+    // The sign bits of each half, with SSE's instruction that every x86-64 processor has.
+    using Floats4 = float __attribute__((vector_size(16)));
+    const Floats4 low = __builtin_shufflevector(Floats8(mask), Floats8(mask), 0, 1, 2, 3);
+    const Floats4 high = __builtin_shufflevector(Floats8(mask), Floats8(mask), 4, 5, 6, 7);
+    return unsigned(__builtin_ia32_movmskps(low)) | unsigned(__builtin_ia32_movmskps(high)) << 4;
+#else
+    unsigned bits = 0;
+    for (int j = 0; j < 8; ++j) {
+        bits |= unsigned(mask[j] != 0) << j;
+    }
+    return bits;
+#endif
+}
+
+// lightReachesBox for eight lights at once, the same operations in the same order on lanes: bit j
+// for each light j that reaches the box.
+__attribute__((always_inline)) inline unsigned
+reachBits(const Floats8 centre[3], Floats8 rangeSquared, const float low[3], const float high[3]) {
+    Floats8 squares[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        const Floats8 below = low[axis] - centre[axis];
+        const Floats8 above = centre[axis] - high[axis];
+        // std::max(below, above), then std::max(0, that): a NaN gives 0 as there.
+        const Floats8 larger = below < above ? above : below;
+        const Floats8 outside = 0.0f < larger ? larger : Floats8{};
+        squares[axis] = outside * outside;
+    }
+    // The scalar sum starts at 0, and 0 + x is x for the squares, which are never -0.
+    return laneBits(squares[0] + squares[1] + squares[2] <= rangeSquared);
+}
+
+// Each light's position and range are its record's first four floats, read with one load and
+// moved into lanes, eight lights at a time.
+__attribute__((always_inline)) inline int reachingBody(const LightRecord* lights,
+                                                       std::uint32_t first, std::uint32_t count,
+                                                       const float low[3], const float high[3],
+                                                       std::uint32_t* reaching) {
+    static_assert(offsetof(LightRecord, x) == 0 && offsetof(LightRecord, rangeSquared) == 12);
+    using Floats4 = float __attribute__((vector_size(16)));
+    int selected = 0;
+    for (std::uint32_t l = 0; l < count; l += 8) {
+        Floats4 q[8];
+        const LightRecord* group = lights + first + l;
+        if (l + 8 <= count) {
+            for (int k = 0; k < 8; ++k) {
+                std::memcpy(&q[k], &group[k], sizeof q[k]);
+            }
+        } else {
+            // The lanes past the last light repeat it and are not counted.
+            for (std::uint32_t k = 0; k < 8; ++k) {
+                std::memcpy(&q[k], &group[std::min(k, count - 1 - l)], sizeof q[k]);
+            }
+        }
+        // Four lights' (x, y, z, r^2) into x, y, z and r^2 of the four, twice, then joined.
+        auto transpose = [](Floats4 a, Floats4 b, Floats4 c, Floats4 d, Floats4(&out)[4]) {
+            const Floats4 xyAB = __builtin_shufflevector(a, b, 0, 4, 1, 5);
+            const Floats4 xyCD = __builtin_shufflevector(c, d, 0, 4, 1, 5);
+            const Floats4 zrAB = __builtin_shufflevector(a, b, 2, 6, 3, 7);
+            const Floats4 zrCD = __builtin_shufflevector(c, d, 2, 6, 3, 7);
+            out[0] = __builtin_shufflevector(xyAB, xyCD, 0, 1, 4, 5);
+            out[1] = __builtin_shufflevector(xyAB, xyCD, 2, 3, 6, 7);
+            out[2] = __builtin_shufflevector(zrAB, zrCD, 0, 1, 4, 5);
+            out[3] = __builtin_shufflevector(zrAB, zrCD, 2, 3, 6, 7);
+        };
+        Floats4 first4[4], last4[4];
+        transpose(q[0], q[1], q[2], q[3], first4);
+        transpose(q[4], q[5], q[6], q[7], last4);
+        Floats8 values[4];
+        for (int v = 0; v < 4; ++v) {
+            values[v] = __builtin_shufflevector(first4[v], last4[v], 0, 1, 2, 3, 4, 5, 6, 7);
+        }
+        unsigned bits = reachBits(values, values[3], low, high);
+        if (count - l < 8) {
+            bits &= (1u << (count - l)) - 1;
+        }
+        for (; bits != 0; bits &= bits - 1) {
+            reaching[selected++] = first + l + std::uint32_t(__builtin_ctz(bits));
+        }
+    }
+    return selected;
 }
 
 struct SimpleLight {
@@ -163,6 +249,19 @@ __attribute__((target("avx2"))) void ambientOverDistanceAvx2(const SimpleLight* 
                                                              int lightCount, const LightingRun& run,
                                                              bool fresh) {
     ambientOverDistance(lights, lightCount, run, fresh);
+}
+#endif
+
+int reachingPortable(const LightRecord* lights, std::uint32_t first, std::uint32_t count,
+                     const float low[3], const float high[3], std::uint32_t* reaching) {
+    return reachingBody(lights, first, count, low, high, reaching);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) int reachingAvx2(const LightRecord* lights, std::uint32_t first,
+                                                 std::uint32_t count, const float low[3],
+                                                 const float high[3], std::uint32_t* reaching) {
+    return reachingBody(lights, first, count, low, high, reaching);
 }
 
 bool hasAvx2() {
@@ -258,6 +357,19 @@ int accumulateAmbientLights(const LightRecord* lights, std::uint32_t* indices, i
         }
     }
     return left;
+}
+
+int selectLightsReachingBox(const LightRecord* lights, std::uint32_t first, std::uint32_t count,
+                            const float low[3], const float high[3], std::uint32_t* reaching,
+                            LightingKernel kernel) {
+#if defined(__x86_64__)
+    if (kernel == LightingKernel::Avx2) {
+        return reachingAvx2(lights, first, count, low, high, reaching);
+    }
+#else
+    (void)kernel;
+#endif
+    return reachingPortable(lights, first, count, low, high, reaching);
 }
 
 bool lightReachesBox(const LightRecord& light, const float low[3], const float high[3]) {

@@ -47,4 +47,10 @@ int accumulateAmbientLights(const LightRecord* lights, std::uint32_t* indices, i
 // it); such a light adds nothing to the box's vertices.
 bool lightReachesBox(const LightRecord& light, const float low[3], const float high[3]);
 
+// The indices of those of lights[first .. first + count - 1] that reach the box, as
+// lightReachesBox decides, in order into reaching; returns how many.
+int selectLightsReachingBox(const LightRecord* lights, std::uint32_t first, std::uint32_t count,
+                            const float low[3], const float high[3], std::uint32_t* reaching,
+                            LightingKernel kernel);
+
 } // namespace d3d9sw

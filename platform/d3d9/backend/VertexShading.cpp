@@ -28,18 +28,6 @@ void loadViewNormals(const DrawCommand& draw, std::uint32_t first, int count,
     }
 }
 
-// The lights of the draw whose reach touches the box around the run's positions.
-int selectReachingLights(const DrawState& state, const LightRecord* lights, const RunFacts& facts,
-                         VertexScratch& scratch) {
-    int selected = 0;
-    for (std::uint32_t l = 0; l < state.lightCount; ++l) {
-        if (lightReachesBox(lights[state.lightFirst + l], facts.low, facts.high)) {
-            scratch.reachingLights[selected++] = state.lightFirst + l;
-        }
-    }
-    return selected;
-}
-
 // The colours of a lit run from its light sums, into scratch.red, green, blue.
 template <bool WithDiffuse>
 inline __attribute__((always_inline)) void colourBody(const lanes::Colouring& colouring, int count,
@@ -156,7 +144,9 @@ bool sumLights(const DrawCommand& draw, const LightRecord* lights, std::uint32_t
             std::memset(scratch.diffuse[c], 0, sizeof(float) * std::size_t(count));
         }
     }
-    int reaching = selectReachingLights(state, lights, facts, scratch);
+    // The lights of the draw whose reach touches the box around the run's positions.
+    int reaching = selectLightsReachingBox(lights, state.lightFirst, state.lightCount, facts.low,
+                                           facts.high, scratch.reachingLights.data(), kernel);
     LightingRun run{count,
                     scratch.px,
                     scratch.py,

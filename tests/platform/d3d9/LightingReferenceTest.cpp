@@ -292,4 +292,55 @@ TEST(LightingPaths, VertexOnALightIsTheSameOnEveryKernel) {
     EXPECT_NEAR(rgb[2], kGrey, 1e-6f);
 }
 
+// The lights a run is lit by: on every kernel those that lightReachesBox lets through, in order,
+// for any count of lights (around the eight tested at once) and boxes that are empty, a point,
+// infinite or around lights at infinity.
+TEST(LightingPaths, EveryKernelSelectsTheLightsThatReachTheBox) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> place(-10, 10), reach(0, 6);
+    std::vector<LightRecord> lights;
+    for (int l = 0; l < 40; ++l) {
+        LightRecord light = pointLight(place(random), place(random), place(random), reach(random),
+                                       {1, 1, 1}, {1, 1, 1});
+        if (l % 13 == 5) {
+            light.y = kInfinity;
+        }
+        lights.push_back(light);
+    }
+    struct Box {
+        float low[3], high[3];
+    };
+    std::vector<Box> boxes = {
+        {{kInfinity, kInfinity, kInfinity}, {-kInfinity, -kInfinity, -kInfinity}}, // empty
+        {{-kInfinity, -kInfinity, -kInfinity}, {kInfinity, kInfinity, kInfinity}},
+        {{1, 2, 3}, {1, 2, 3}},
+        {{0, kInfinity, 0}, {1, kInfinity, 1}},
+    };
+    for (int b = 0; b < 200; ++b) {
+        const float x = place(random), y = place(random), z = place(random);
+        boxes.push_back({{x, y, z}, {x + reach(random), y + reach(random), z + reach(random)}});
+    }
+    std::vector<std::uint32_t> reaching(lights.size());
+    for (const Box& box : boxes) {
+        for (std::uint32_t first : {0u, 3u}) {
+            for (std::uint32_t count : {0u, 1u, 7u, 8u, 9u, 16u, 37u}) {
+                std::vector<std::uint32_t> expected;
+                for (std::uint32_t l = first; l < first + count; ++l) {
+                    if (lightReachesBox(lights[l], box.low, box.high)) {
+                        expected.push_back(l);
+                    }
+                }
+                for (LightingKernel kernel : kernelsOfThisProcessor<LightingKernel>()) {
+                    const int selected = selectLightsReachingBox(
+                        lights.data(), first, count, box.low, box.high, reaching.data(), kernel);
+                    EXPECT_EQ(
+                        std::vector<std::uint32_t>(reaching.begin(), reaching.begin() + selected),
+                        expected)
+                        << "kernel " << int(kernel) << ", lights " << first << " + " << count;
+                }
+            }
+        }
+    }
+}
+
 } // namespace
