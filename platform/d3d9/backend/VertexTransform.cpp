@@ -17,9 +17,13 @@ using Ints4 = std::int32_t __attribute__((vector_size(16)));
 
 static_assert(VertexScratch::kCapacity % 8 == 0, "a run's last group of eight is stored whole");
 
-// How far ahead of the group being read the buffer is asked for: it was just written by the
-// program's thread and is mostly not in this worker's cache.
-constexpr std::size_t kPrefetchVertices = 16;
+// How far ahead of the group being read the buffer is asked for. The buffers of a large scene
+// (6 MB of particles at the largest settings) are read from memory, and the processor's own
+// prefetchers stop at each 4 KB page: asking for the vertices 4.5 KB ahead keeps the lines of the
+// next page coming. At the largest settings a tick takes 0.90x the processor time it took with
+// 16 vertices ahead, at the default settings 0.97x (one thread, median of 40 alternating rounds
+// of 10 ticks in one process); 48, 96 and 384 ahead did less.
+constexpr std::size_t kPrefetchVertices = 192;
 
 inline __attribute__((always_inline)) float loadFloat(const std::uint8_t* at) {
     float value;
