@@ -77,14 +77,15 @@ template <class Resource> Resource* ownResource(IUnknown* object, const DeviceLi
 } // namespace
 
 HRESULT SoftwareDevice::create(IDirect3D9* owner, HWND window, UINT width, UINT height,
-                               bool autoDepthStencil, int participants, SoftwareDevice** device) {
+                               bool autoDepthStencil, const FrameThreads& threads,
+                               SoftwareDevice** device) {
     *device = nullptr;
     if (width == 0 || height == 0 || width > kLargestSurface || height > kLargestSurface) {
         return D3DERR_INVALIDCALL;
     }
     SoftwareDevice* made = nullptr;
     try {
-        made = new SoftwareDevice(owner, window, width, height, participants);
+        made = new SoftwareDevice(owner, window, width, height, threads);
     } catch (...) {
         return D3DERR_OUTOFVIDEOMEMORY;
     }
@@ -106,14 +107,14 @@ HRESULT SoftwareDevice::create(IDirect3D9* owner, HWND window, UINT width, UINT 
 }
 
 SoftwareDevice::SoftwareDevice(IDirect3D9* owner, HWND presentWindow, UINT backWidth,
-                               UINT backHeight, int participants)
+                               UINT backHeight, const FrameThreads& threads)
     : direct3D(owner), window(presentWindow), link(std::make_shared<DeviceLink>()),
       width(int(backWidth)), height(int(backHeight)),
       backBuffer(
           PlaneMemory::allocate(std::size_t(backWidth) * backHeight * sizeof(std::uint32_t))),
       backBufferBands(new (std::nothrow) DirtyBand[(backHeight >> kBandShift) + 1]),
       world(identityMatrix()), view(identityMatrix()), projection(identityMatrix()),
-      renderer(participants) {
+      renderer(threads) {
     link->device = this;
     direct3D->AddRef();
     lightRecords.reserve(64);

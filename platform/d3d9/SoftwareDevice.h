@@ -16,6 +16,7 @@
 #include "platform/d3d9/backend/ChangedRegion.h"
 #include "platform/d3d9/backend/DrawState.h"
 #include "platform/d3d9/backend/FrameRenderer.h"
+#include "platform/d3d9/backend/FrameThreads.h"
 #include "platform/d3d9/backend/LightRecord.h"
 #include "platform/d3d9/backend/PlaneMemory.h"
 #include "platform/d3d9/backend/PresentScaler.h"
@@ -30,7 +31,8 @@ public:
     // A device with a width x height back buffer that presents to window. Fails with
     // D3DERR_OUTOFVIDEOMEMORY when its memory or threads cannot be had.
     static HRESULT create(IDirect3D9* owner, HWND window, UINT width, UINT height,
-                          bool autoDepthStencil, int participants, SoftwareDevice** device);
+                          bool autoDepthStencil, const FrameThreads& threads,
+                          SoftwareDevice** device);
 
     // Any number of lights may be enabled at once, unless a test has held them to fewer.
     static constexpr DWORD kAnyNumberOfLights = 0xFFFFFFFFu;
@@ -79,7 +81,8 @@ private:
         D3DCOLOR ambient = 0;
     };
 
-    SoftwareDevice(IDirect3D9* owner, HWND window, UINT width, UINT height, int participants);
+    SoftwareDevice(IDirect3D9* owner, HWND window, UINT width, UINT height,
+                   const FrameThreads& threads);
     ~SoftwareDevice() override;
 
     ColorTarget colorTarget();

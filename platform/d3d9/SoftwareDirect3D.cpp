@@ -24,7 +24,7 @@ bool acceptParameters(D3DPRESENT_PARAMETERS& p) {
 
 SoftwareDirect3D::SoftwareDirect3D(int threads, DWORD activeLights)
     : participants(threads > 0 ? threads : WorkerPool::defaultParticipants()),
-      maxActiveLights(activeLights) {}
+      asNeeded(threads <= 0), maxActiveLights(activeLights) {}
 
 HRESULT SoftwareDirect3D::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND hFocusWindow,
                                        DWORD BehaviorFlags,
@@ -55,8 +55,9 @@ HRESULT SoftwareDirect3D::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND
     const UINT height =
         p.BackBufferHeight != 0 ? p.BackBufferHeight : UINT(std::max(clientHeight, 0));
     SoftwareDevice* device = nullptr;
-    const HRESULT made = SoftwareDevice::create(
-        this, window, width, height, p.EnableAutoDepthStencil != FALSE, participants, &device);
+    const HRESULT made =
+        SoftwareDevice::create(this, window, width, height, p.EnableAutoDepthStencil != FALSE,
+                               FrameThreads(participants, asNeeded), &device);
     if (FAILED(made)) {
         return made;
     }

@@ -10,7 +10,8 @@ namespace d3d9sw {
 
 class SoftwareDirect3D final : public RefCounted<IDirect3D9> {
 public:
-    // participants: threads a device draws with, the caller's included; 0 for this machine's.
+    // participants: threads a device draws every frame with, the caller's included; 0 for up to
+    // as many as this machine gives the process, each frame taking only those it needs.
     // maxActiveLights: what its devices allow (any number, unless a test holds them to fewer).
     explicit SoftwareDirect3D(int participants = 0,
                               DWORD maxActiveLights = SoftwareDevice::kAnyNumberOfLights);
@@ -25,6 +26,7 @@ private:
     ~SoftwareDirect3D() override = default;
 
     int participants;
+    bool asNeeded;
     DWORD maxActiveLights;
 };
 

@@ -47,7 +47,8 @@ DepthMode depthModeOf(const DrawState& state) {
 
 } // namespace
 
-FrameRenderer::FrameRenderer(int participants) : pool(participants), threads(pool.participants()) {
+FrameRenderer::FrameRenderer(const FrameThreads& frameThreads)
+    : pool(frameThreads.most()), threads(frameThreads) {
     for (int worker = 0; worker < pool.participants(); ++worker) {
         scratches.push_back(std::make_unique<WorkerScratch>());
     }
@@ -105,21 +106,30 @@ void FrameRenderer::planJobs(const ColorTarget& target) {
         if (scratch->bandCursor.size() < std::size_t(bandCount) + 1) {
             scratch->bandCursor.resize(std::size_t(bandCount) + 1);
         }
+        if (scratch->bandTiles.size() < std::size_t(bandCount)) {
+            scratch->bandTiles.resize(std::size_t(bandCount), 0);
+        }
     }
 }
 
 void FrameRenderer::execute(const ColorTarget& target) {
     bandCount = (target.height + (1 << kBandShift) - 1) >> kBandShift;
     planJobs(target);
-    auto geometry = [&](int job, int worker) {
-        runGeometryJob(jobs[std::size_t(job)], worker, target);
-    };
     const int most = threads.participants();
-    pool.run(int(jobs.size()), geometry,
-             participantsFor(geometryWork, kGeometryWorkPerParticipant, most));
-    findDrawBands();
-    auto raster = [&](int band, int) { runBand(band, target); };
-    pool.run(bandCount, raster, participantsFor(rasterWork, kRasterWorkPerParticipant, most));
+    if (most == 1) {
+        // One job on the calling thread, so that the pool counts its time as the frame's.
+        auto inOrder = [&](int, int) { drawInOrder(target); };
+        pool.run(1, inOrder, 1);
+    } else {
+        auto geometry = [&](int job, int worker) {
+            runGeometryJob(jobs[std::size_t(job)], worker, target);
+        };
+        pool.run(int(jobs.size()), geometry,
+                 participantsFor(geometryWork, kGeometryWorkPerParticipant, most));
+        findDrawBands();
+        auto raster = [&](int band, int) { runBand(band, target); };
+        pool.run(bandCount, raster, participantsFor(rasterWork, kRasterWorkPerParticipant, most));
+    }
     commands.clear();
     lights.clear();
     rects.clear();
@@ -131,9 +141,20 @@ void FrameRenderer::finishFrame() {
 }
 
 void FrameRenderer::runGeometryJob(const GeometryJob& job, int worker, const ColorTarget& target) {
-    const DrawCommand& draw = commands[job.command].draw;
+    const std::size_t index = std::size_t(&job - jobs.data());
     WorkerScratch& scratch = *scratches[std::size_t(worker)];
-    JobOutput& out = outputs[std::size_t(&job - jobs.data())];
+    JobOutput& out = outputs[index];
+    ShadedPoints points{};
+    if (shadeJob(job, scratch, target, out, points)) {
+        keepPoints(scratch.vertex, points, out, jobBands[index]);
+    } else {
+        binTriangles(out, scratch, jobBands[index]);
+    }
+}
+
+bool FrameRenderer::shadeJob(const GeometryJob& job, WorkerScratch& scratch,
+                             const ColorTarget& target, JobOutput& out, ShadedPoints& points) {
+    const DrawCommand& draw = commands[job.command].draw;
     out.triangles.clear();
     // Room for what the job usually makes, so that steady frames allocate nothing.
     if (draw.type == D3DPT_POINTLIST) {
@@ -148,12 +169,10 @@ void FrameRenderer::runGeometryJob(const GeometryJob& job, int worker, const Col
     const std::uint32_t first = job.firstPrimitive;
     const int count = int(job.primitiveCount);
     switch (draw.type) {
-    case D3DPT_POINTLIST: {
-        const ShadedPoints shaded = shadePoints(draw, frameLights, first, count, target.width,
-                                                target.height, scratch.vertex);
-        keepPoints(scratch.vertex, shaded, out, jobBands[std::size_t(&job - jobs.data())]);
-        return;
-    }
+    case D3DPT_POINTLIST:
+        points = shadePoints(draw, frameLights, first, count, target.width, target.height,
+                             scratch.vertex);
+        return true;
     case D3DPT_TRIANGLELIST:
         shadeTriangleVertices(draw, frameLights, 3 * first, 3 * count, target.width, target.height,
                               scratch.vertex);
@@ -183,7 +202,75 @@ void FrameRenderer::runGeometryJob(const GeometryJob& job, int worker, const Col
     default:
         break;
     }
-    binTriangles(out, scratch, jobBands[std::size_t(&job - jobs.data())]);
+    return false;
+}
+
+// One thread draws the frame: each command in turn, each draw's jobs shaded and drawn one after
+// another straight from the thread's scratch and the job's triangles, while they are in its
+// caches. Every pixel sees the same primitives in the same order as when bands replay the
+// commands, so the pixels and the marks of drawn tiles are the same.
+void FrameRenderer::drawInOrder(const ColorTarget& target) {
+    WorkerScratch& scratch = *scratches[0];
+    const int tileShift = DirtyBand::tileShift(target.width);
+    // All zero between draws: a draw marks the tiles it writes in each band here, then hands
+    // them to the planes' bands and clears what it used.
+    std::uint64_t* bandTiles = scratch.bandTiles.data();
+    for (const FrameCommand& command : commands) {
+        if (command.kind == FrameCommand::Kind::Clear) {
+            for (int band = 0; band < bandCount; ++band) {
+                const int top = band << kBandShift;
+                clearBand(command.clear, band, top,
+                          std::min(target.height, top + (1 << kBandShift)), target);
+            }
+            continue;
+        }
+        const DrawCommand& draw = command.draw;
+        const DepthMode depth = depthModeOf(draw.state);
+        int firstBand = bandCount;
+        int lastBand = -1;
+        for (std::uint32_t j = draw.jobFirst; j < draw.jobFirst + draw.jobCount; ++j) {
+            JobOutput& out = outputs[j];
+            ShadedPoints points{};
+            if (shadeJob(jobs[j], scratch, target, out, points)) {
+                if (points.firstRow <= points.lastRow) {
+                    firstBand = std::min(firstBand, points.firstRow >> kBandShift);
+                    lastBand = std::max(lastBand, points.lastRow >> kBandShift);
+                    drawPointsInOrder(scratch.vertex.samples, scratch.vertex.band,
+                                      std::size_t(points.count), target, depth, tileShift,
+                                      bandTiles);
+                }
+                continue;
+            }
+            const std::size_t count = out.triangles.size();
+            if (count == 0) {
+                continue;
+            }
+            for (const TriangleSetup& t : out.triangles) {
+                const int low = t.minY >> kBandShift, high = t.maxY >> kBandShift;
+                firstBand = std::min(firstBand, low);
+                lastBand = std::max(lastBand, high);
+                const std::uint64_t tiles = DirtyBand::tilesOver(t.minX, t.maxX + 1, tileShift);
+                for (int band = low; band <= high; ++band) {
+                    bandTiles[band] |= tiles;
+                }
+            }
+            std::vector<std::uint32_t>& order = scratch.inOrder;
+            while (order.size() < count) {
+                order.push_back(std::uint32_t(order.size()));
+            }
+            rasterizeTriangles(out.triangles.data(), order.data(), count, 0, target.height, target,
+                               depth, tileShift);
+        }
+        for (int band = firstBand; band <= lastBand; ++band) {
+            if (target.bands != nullptr) {
+                target.bands[band].tiles |= bandTiles[band];
+            }
+            if (depth.test && depth.target.bands != nullptr) {
+                depth.target.bands[band].tiles |= bandTiles[band];
+            }
+            bandTiles[band] = 0;
+        }
+    }
 }
 
 // A triangle of placed vertices: its three codes say whether it is dropped, set up from the

@@ -24,7 +24,8 @@ namespace d3d9sw {
 
 class FrameRenderer {
 public:
-    explicit FrameRenderer(int participants);
+    // threads: how many threads each frame draws with, at most.
+    explicit FrameRenderer(const FrameThreads& threads);
 
     // Recording. Lights and rectangles are appended to the frame's own lists; their first index
     // goes into the command that uses them.
@@ -69,10 +70,19 @@ private:
         VertexScratch vertex;
         ShadedVertex shaded[VertexScratch::kCapacity];
         std::vector<std::uint32_t> bandCursor;
+        // Drawing on one thread: the tiles a draw writes in each band, and 0, 1, 2, ... as the
+        // order of a job's triangles.
+        std::vector<std::uint64_t> bandTiles;
+        std::vector<std::uint32_t> inOrder;
     };
 
     void planJobs(const ColorTarget& target);
     void runGeometryJob(const GeometryJob& job, int worker, const ColorTarget& target);
+    // Transforms, lights and sets up the job's primitives: a point list's samples stay in the
+    // scratch (points, true), triangles go into out.triangles (false).
+    bool shadeJob(const GeometryJob& job, WorkerScratch& scratch, const ColorTarget& target,
+                  JobOutput& out, ShadedPoints& points);
+    void drawInOrder(const ColorTarget& target);
     void emitPlaced(const VertexScratch& placed, int a, int b, int c, const DrawCommand& draw,
                     const ColorTarget& target, JobOutput& out);
     void emitTriangle(const ShadedVertex& a, const ShadedVertex& b, const ShadedVertex& c,

@@ -5,13 +5,18 @@
 
 namespace d3d9sw {
 
-FrameThreads::FrameThreads(int mostParticipants) : most(std::max(1, mostParticipants)) {}
+FrameThreads::FrameThreads(int most, bool asNeeded)
+    : mostParticipants(std::max(1, most)), asNeeded(asNeeded),
+      current(asNeeded ? 1 : mostParticipants) {}
 
 void FrameThreads::frameDrawn(std::uint64_t busyNanoseconds) {
+    if (!asNeeded) {
+        return;
+    }
     const double sample = double(busyNanoseconds);
     estimateNs += (sample - estimateNs) * (sample > estimateNs ? 0.5 : 0.125);
     const double budget = double(kSoloBudgetNs);
-    const int needed = int(std::min(double(most), std::ceil(estimateNs / budget)));
+    const int needed = int(std::min(double(mostParticipants), std::ceil(estimateNs / budget)));
     if (needed > current) {
         current = needed;
         return;

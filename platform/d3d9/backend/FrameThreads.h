@@ -16,10 +16,12 @@ public:
     // the saver (its step, the window's copy) and to the machine.
     static constexpr std::uint64_t kSoloBudgetNs = 12'000'000;
 
-    // mostParticipants: the pool's threads, the caller's included.
-    explicit FrameThreads(int mostParticipants);
+    // mostParticipants: the pool's threads, the caller's included. Not asNeeded: every frame
+    // takes them all (the tests and benchmarks that hold a number of threads).
+    explicit FrameThreads(int mostParticipants, bool asNeeded = true);
 
-    // Threads for the next frame, the caller's included: 1 to mostParticipants.
+    int most() const { return mostParticipants; }
+    // Threads for the next frame, the caller's included: 1 to most().
     int participants() const { return current; }
 
     // The time the frame's jobs took, summed over the threads that ran them. A frame that takes
@@ -29,8 +31,9 @@ public:
     void frameDrawn(std::uint64_t busyNanoseconds);
 
 private:
-    int most;
-    int current = 1;
+    int mostParticipants;
+    bool asNeeded;
+    int current;
     double estimateNs = 0;
 };
 

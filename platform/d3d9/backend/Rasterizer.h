@@ -58,4 +58,11 @@ std::uint64_t drawPoints(const PointSample* points, const std::uint16_t* bands, 
 std::uint64_t drawPoints(const PointSample* points, const std::uint16_t* bands, std::size_t count,
                          int band, const ColorTarget& color, const DepthMode& depth, int tileShift);
 
+// Draws every point of points[0 .. count - 1] that is in a band (bands[i] != kNoBand), in their
+// order, as drawPoints draws those of each band; the column tile of each goes into
+// bandTiles[its band].
+void drawPointsInOrder(const PointSample* points, const std::uint16_t* bands, std::size_t count,
+                       const ColorTarget& color, const DepthMode& depth, int tileShift,
+                       std::uint64_t* bandTiles);
+
 } // namespace d3d9sw
