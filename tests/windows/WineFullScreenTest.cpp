@@ -61,13 +61,16 @@ Change changeBetween(const Picture& before, const Picture& after) {
 
 // Wine's warnings and errors that a run shows whatever the program does: Direct3D's set-up of a
 // render state to its default (the saver never sets that state), the test prefix's own setting
-// of Direct3D's command thread, which Wine announces as an error, and Vulkan's loader, where the
-// machine has none. Every other warning of Direct3D and every error is the saver's doing.
+// of Direct3D's command thread, which Wine announces as an error, Vulkan's loader, where the
+// machine has none, and the machine's host name, where it does not resolve (as in many
+// containers). Every other warning of Direct3D and every error is the saver's doing.
 bool notTheSaversDoing(const std::string& line) {
     return line.find(":warn:d3d:state_debug_monitor ") != std::string::npos ||
            line.find(":err:winediag:wined3d_dll_init Setting multithreaded command stream to 0.") !=
                std::string::npos ||
-           line.find(":err:vulkan:wine_vk_init Failed to load libvulkan") != std::string::npos;
+           line.find(":err:vulkan:wine_vk_init Failed to load libvulkan") != std::string::npos ||
+           line.find(":err:winediag:getaddrinfo Failed to resolve your host name IP") !=
+               std::string::npos;
 }
 
 // The lines of Wine's log on the saver's standard error that name a warning or an error.
