@@ -12,9 +12,12 @@ namespace d3d9sw {
 
 class FrameThreads {
 public:
-    // A frame drawn alone in this time leaves more than half of the 33 ms tick to the rest of
-    // the saver (its step, the window's copy) and to the machine.
-    static constexpr std::uint64_t kSoloBudgetNs = 12'000'000;
+    // A frame drawn alone in this time leaves half of the 33 ms tick to the rest of the saver
+    // (its step, the window's copy) and to the machine: the tick stays well below the 25 ms under
+    // which the saver raises its detail. A second thread costs a frame about a fifth more
+    // processor time (the largest synthetic scene of d3d9_bench: 1.17x on two threads held to
+    // every frame, 1.27x when they joined past a 12 ms budget on a busy machine).
+    static constexpr std::uint64_t kSoloBudgetNs = 16'000'000;
 
     // mostParticipants: the pool's threads, the caller's included. Not asNeeded: every frame
     // takes them all (the tests and benchmarks that hold a number of threads).

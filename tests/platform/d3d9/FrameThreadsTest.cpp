@@ -39,20 +39,21 @@ TEST(FrameThreads, OneThreadUntilTheWorkOutgrowsItsBudget) {
 }
 
 TEST(FrameThreads, GrowingWorkIsJoinedWithinAFewFramesAndLeftOnceItShrinks) {
+    constexpr std::uint64_t budget = FrameThreads::kSoloBudgetNs;
     FrameThreads threads(8);
-    threads.frameDrawn(4 * kMs);
+    threads.frameDrawn(budget / 3);
     EXPECT_EQ(threads.participants(), 1);
     // A frame that suddenly needs three thread budgets: two frames later three threads draw.
-    threads.frameDrawn(36 * kMs);
-    threads.frameDrawn(36 * kMs);
+    threads.frameDrawn(3 * budget);
+    threads.frameDrawn(3 * budget);
     EXPECT_GE(threads.participants(), 2);
-    threads.frameDrawn(36 * kMs);
+    threads.frameDrawn(3 * budget);
     EXPECT_EQ(threads.participants(), 3);
     // Back to light frames: the workers leave, though not on the first of them.
-    threads.frameDrawn(4 * kMs);
+    threads.frameDrawn(budget / 3);
     EXPECT_GT(threads.participants(), 1);
     for (int frame = 0; frame < 30; ++frame) {
-        threads.frameDrawn(4 * kMs);
+        threads.frameDrawn(budget / 3);
     }
     EXPECT_EQ(threads.participants(), 1);
 }
@@ -62,7 +63,8 @@ TEST(FrameThreads, FramesAroundTheBudgetDoNotFlipTheThreadsEveryTick) {
     int changes = 0;
     int before = threads.participants();
     for (int frame = 0; frame < 300; ++frame) {
-        threads.frameDrawn((frame % 2 == 0 ? 11 : 14) * kMs);
+        threads.frameDrawn(frame % 2 == 0 ? FrameThreads::kSoloBudgetNs * 11 / 12
+                                          : FrameThreads::kSoloBudgetNs * 14 / 12);
         changes += threads.participants() != before ? 1 : 0;
         before = threads.participants();
     }
