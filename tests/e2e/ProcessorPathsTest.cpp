@@ -37,7 +37,7 @@ TEST(ProcessorPathsTest, EveryVersionOfTheLoopsDrawsTheSameFrames) {
     const std::string asThisProcessor = frameHashes("");
     ASSERT_EQ(asThisProcessor.substr(0, 3), "80 ") << asThisProcessor;
     ASSERT_EQ(std::count(asThisProcessor.begin(), asThisProcessor.end(), '\n'), 3);
-    for (const char* without : {"avx2", "bmi2"}) {
+    for (const char* without : {"avx2", "bmi2", "avx512"}) {
         EXPECT_EQ(frameHashes(without), asThisProcessor) << "without " << without;
     }
 }

@@ -69,11 +69,11 @@ D3D9SW_POINT_LOOP(pointLoopAvx2, __attribute__((target("avx2"))))
 
 using lanes::Floats8;
 
-// Square roots of eight lanes, each correctly rounded as std::sqrt: the compiler makes one
+// Square roots lane by lane, each correctly rounded as std::sqrt: the compiler makes one
 // vector instruction of it for the lanes' width on each build.
-__attribute__((always_inline)) inline Floats8 squareRoots8(Floats8 v) {
-    Floats8 roots;
-    for (int j = 0; j < 8; ++j) {
+template <class Lanes> __attribute__((always_inline)) inline Lanes squareRoots(Lanes v) {
+    Lanes roots;
+    for (std::size_t j = 0; j < sizeof(Lanes) / sizeof(float); ++j) {
         roots[j] = std::sqrt(v[j]);
     }
     return roots;
@@ -170,40 +170,54 @@ struct SimpleLight {
     float ambient[3];
 };
 
-// What pointLoopBody adds for one light that attenuates as a1 d, on eight lanes: the same
+// What pointLoopBody adds for one light that attenuates as a1 d, on a group of lanes: the same
 // operations in the same order, so the same bits (with a0 = a2 = 0 the general denominator
 // a0 + a1 d + a2 d^2 is a1 d exactly, and above the smallest denominator since a1 kNearest is).
-__attribute__((always_inline)) inline void addSimpleLight(const SimpleLight& light, Floats8 x,
-                                                          Floats8 y, Floats8 z, Floats8 sum[3]) {
-    const Floats8 tx = light.x - x, ty = light.y - y, tz = light.z - z;
-    const Floats8 distanceSquared = tx * tx + ty * ty + tz * tz;
-    Floats8 distance = squareRoots8(distanceSquared);
-    distance = distance > kNearest ? distance : Floats8{} + kNearest;
-    const Floats8 attenuation = 1.0f / (light.attenuation1 * distance);
+template <class Lanes>
+__attribute__((always_inline)) inline void addSimpleLight(const SimpleLight& light, Lanes x,
+                                                          Lanes y, Lanes z, Lanes sum[3]) {
+    const Lanes tx = light.x - x, ty = light.y - y, tz = light.z - z;
+    const Lanes distanceSquared = tx * tx + ty * ty + tz * tz;
+    Lanes distance = squareRoots(distanceSquared);
+    distance = distance > kNearest ? distance : Lanes{} + kNearest;
+    const Lanes attenuation = 1.0f / (light.attenuation1 * distance);
     // NaN distances fail the comparison: nothing for them.
-    const Floats8 share = distanceSquared <= light.rangeSquared ? attenuation : Floats8{};
+    const Lanes share = distanceSquared <= light.rangeSquared ? attenuation : Lanes{};
     sum[0] += share * light.ambient[0];
     sum[1] += share * light.ambient[1];
     sum[2] += share * light.ambient[2];
 }
 
-// Vertices in groups of eight against every light of the list, the sums kept in registers
-// instead of read and written back once per light. With fresh, the sums start at zero instead
-// of at what the run holds.
+template <class Lanes> __attribute__((always_inline)) inline Lanes loadLanes(const float* values) {
+    Lanes v;
+    std::memcpy(&v, values, sizeof v);
+    return v;
+}
+
+template <class Lanes>
+__attribute__((always_inline)) inline void storeLanes(float* values, Lanes v) {
+    std::memcpy(values, &v, sizeof v);
+}
+
+// Vertices in groups (as many as Lanes holds) against every light of the list, the sums kept in
+// registers instead of read and written back once per light. With fresh, the sums start at zero
+// instead of at what the run holds. Each vertex adds the same values in the same order whatever
+// the width of the groups.
+template <class Lanes>
 __attribute__((always_inline)) inline void
 ambientOverDistance(const SimpleLight* lights, int lightCount, const LightingRun& run, bool fresh) {
-    using lanes::load8;
+    constexpr int kWidth = int(sizeof(Lanes) / sizeof(float));
     int i = 0;
-    // Sixteen vertices at a time: each light's values are loaded once for two groups of eight,
-    // and the two groups' sums are independent, so neither waits on the other's additions.
-    for (; i + 16 <= run.count; i += 16) {
-        Floats8 x[2], y[2], z[2], sum[2][3];
+    // Two groups at a time: each light's values are loaded once for both, and the two groups'
+    // sums are independent, so neither waits on the other's additions.
+    for (; i + 2 * kWidth <= run.count; i += 2 * kWidth) {
+        Lanes x[2], y[2], z[2], sum[2][3];
         for (int g = 0; g < 2; ++g) {
-            x[g] = load8(run.px + i + 8 * g);
-            y[g] = load8(run.py + i + 8 * g);
-            z[g] = load8(run.pz + i + 8 * g);
+            x[g] = loadLanes<Lanes>(run.px + i + kWidth * g);
+            y[g] = loadLanes<Lanes>(run.py + i + kWidth * g);
+            z[g] = loadLanes<Lanes>(run.pz + i + kWidth * g);
             for (int c = 0; c < 3; ++c) {
-                sum[g][c] = fresh ? Floats8{} : load8(run.ambient[c] + i + 8 * g);
+                sum[g][c] = fresh ? Lanes{} : loadLanes<Lanes>(run.ambient[c] + i + kWidth * g);
             }
         }
         for (int l = 0; l < lightCount; ++l) {
@@ -212,14 +226,14 @@ ambientOverDistance(const SimpleLight* lights, int lightCount, const LightingRun
         }
         for (int g = 0; g < 2; ++g) {
             for (int c = 0; c < 3; ++c) {
-                lanes::store8(run.ambient[c] + i + 8 * g, sum[g][c]);
+                storeLanes(run.ambient[c] + i + kWidth * g, sum[g][c]);
             }
         }
     }
-    // The last few vertices eight at a time, the lanes past the run repeating its last vertex.
-    for (; i < run.count; i += 8) {
-        Floats8 x, y, z, sum[3];
-        for (int j = 0; j < 8; ++j) {
+    // The last few vertices a group at a time, the lanes past the run repeating its last vertex.
+    for (; i < run.count; i += kWidth) {
+        Lanes x, y, z, sum[3];
+        for (int j = 0; j < kWidth; ++j) {
             const int at = std::min(i + j, run.count - 1);
             x[j] = run.px[at];
             y[j] = run.py[at];
@@ -231,7 +245,7 @@ ambientOverDistance(const SimpleLight* lights, int lightCount, const LightingRun
         for (int l = 0; l < lightCount; ++l) {
             addSimpleLight(lights[l], x, y, z, sum);
         }
-        for (int j = 0; j < 8 && i + j < run.count; ++j) {
+        for (int j = 0; j < kWidth && i + j < run.count; ++j) {
             for (int c = 0; c < 3; ++c) {
                 run.ambient[c][i + j] = sum[c][j];
             }
@@ -241,14 +255,23 @@ ambientOverDistance(const SimpleLight* lights, int lightCount, const LightingRun
 
 void ambientOverDistancePortable(const SimpleLight* lights, int lightCount, const LightingRun& run,
                                  bool fresh) {
-    ambientOverDistance(lights, lightCount, run, fresh);
+    ambientOverDistance<Floats8>(lights, lightCount, run, fresh);
 }
 
 #if defined(__x86_64__)
 __attribute__((target("avx2"))) void ambientOverDistanceAvx2(const SimpleLight* lights,
                                                              int lightCount, const LightingRun& run,
                                                              bool fresh) {
-    ambientOverDistance(lights, lightCount, run, fresh);
+    ambientOverDistance<Floats8>(lights, lightCount, run, fresh);
+}
+
+using Floats16 = float __attribute__((vector_size(64)));
+
+__attribute__((target("avx512f"))) void ambientOverDistanceAvx512(const SimpleLight* lights,
+                                                                  int lightCount,
+                                                                  const LightingRun& run,
+                                                                  bool fresh) {
+    ambientOverDistance<Floats16>(lights, lightCount, run, fresh);
 }
 #endif
 
@@ -268,17 +291,33 @@ bool hasAvx2() {
     static const bool supported = processorFeatures().avx2;
     return supported;
 }
+
+bool hasAvx512() {
+    static const bool supported = processorFeatures().avx512;
+    return supported;
+}
 #endif
 
 } // namespace
 
 LightingKernel fastestLightingKernel() {
-    return runs(LightingKernel::Avx2) ? LightingKernel::Avx2 : LightingKernel::Portable;
+    static const LightingKernel fastest = runs(LightingKernel::Avx512) ? LightingKernel::Avx512
+                                          : runs(LightingKernel::Avx2) ? LightingKernel::Avx2
+                                                                       : LightingKernel::Portable;
+    return fastest;
 }
 
 bool runs(LightingKernel kernel) {
 #if defined(__x86_64__)
-    return kernel == LightingKernel::Portable || hasAvx2();
+    switch (kernel) {
+    case LightingKernel::Portable:
+        return true;
+    case LightingKernel::Avx2:
+        return hasAvx2();
+    case LightingKernel::Avx512:
+        return hasAvx2() && hasAvx512();
+    }
+    return false;
 #else
     return kernel == LightingKernel::Portable;
 #endif
@@ -287,7 +326,7 @@ bool runs(LightingKernel kernel) {
 void accumulateLight(const LightRecord& light, const LightingRun& run, bool withDiffuse,
                      LightingKernel kernel) {
 #if defined(__x86_64__)
-    if (kernel == LightingKernel::Avx2) {
+    if (usesAvx2(kernel)) {
         if (withDiffuse) {
             pointLoopAvx2<true>(light, run);
         } else {
@@ -311,6 +350,10 @@ int accumulateAmbientLights(const LightRecord* lights, std::uint32_t* indices, i
     // order on every kernel: the same sums to the last bit.
     auto addBatch = [&](const SimpleLight* batch, int batched, bool fresh) {
 #if defined(__x86_64__)
+        if (kernel == LightingKernel::Avx512) {
+            ambientOverDistanceAvx512(batch, batched, run, fresh);
+            return;
+        }
         if (kernel == LightingKernel::Avx2) {
             ambientOverDistanceAvx2(batch, batched, run, fresh);
             return;
@@ -363,7 +406,7 @@ int selectLightsReachingBox(const LightRecord* lights, std::uint32_t first, std:
                             const float low[3], const float high[3], std::uint32_t* reaching,
                             LightingKernel kernel) {
 #if defined(__x86_64__)
-    if (kernel == LightingKernel::Avx2) {
+    if (usesAvx2(kernel)) {
         return reachingAvx2(lights, first, count, low, high, reaching);
     }
 #else

@@ -21,14 +21,21 @@ struct LightingRun {
     float* diffuse[3];
 };
 
-// The loops are built twice: for any x86-64 (or other) processor, and with AVX2. Both give the
-// same sums to the last bit: the same operations in the same order, never fused.
-enum class LightingKernel { Portable, Avx2 };
+// The loops are built for any x86-64 (or other) processor and with AVX2; Avx512 is the AVX2
+// kernel with the ambient sums of the lights that attenuate as a1 d sixteen vertices wide
+// (AVX-512F), where the square roots and divisions, which bound that loop, go through twice as
+// many lanes in the same time. All give the same sums to the last bit: the same operations in
+// the same order, never fused.
+enum class LightingKernel { Portable, Avx2, Avx512 };
 
 // The fastest kernel this processor runs.
 LightingKernel fastestLightingKernel();
 // Whether this processor runs the kernel.
 bool runs(LightingKernel kernel);
+// Whether the kernel takes the AVX2 loops (Avx512 does too, but for the ambient sums).
+inline bool usesAvx2(LightingKernel kernel) {
+    return kernel != LightingKernel::Portable;
+}
 
 // Adds one light's ambient and, when withDiffuse, diffuse part to the run's sums. Normals are
 // used as given: their length scales the diffuse part. Nothing is added beyond the light's range.

@@ -126,7 +126,7 @@ ShadedPoints shadePoints(const DrawCommand& draw, const LightRecord* lights, std
     const DrawState& state = draw.state;
     const RunFacts facts = transformRun(draw, first, count, scratch, kernel);
 #if defined(__x86_64__)
-    const bool avx2 = kernel == LightingKernel::Avx2;
+    const bool avx2 = usesAvx2(kernel);
 #else
     const bool avx2 = false;
 #endif

@@ -13,6 +13,7 @@ ProcessorFeatures ofThisProcessor() {
     // registers across task switches.
     found.avx2 = __builtin_cpu_supports("avx2");
     found.bmi2 = __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+    found.avx512 = found.avx2 && __builtin_cpu_supports("avx512f");
 #endif
     return found;
 }
@@ -33,6 +34,8 @@ ProcessorFeatures withoutFeatures(ProcessorFeatures found, const char* without) 
             found.avx2 = false;
         } else if (is("bmi2")) {
             found.bmi2 = false;
+        } else if (is("avx512")) {
+            found.avx512 = false;
         }
         name += length;
         if (*name == ',') {

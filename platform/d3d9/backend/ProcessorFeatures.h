@@ -4,14 +4,15 @@
 // same pixels.
 //
 // The environment variable ORBITALIS_CPU_WITHOUT, a list of names separated by commas ("avx2",
-// "bmi2"), takes extensions away, so that the tests can run every portable version on a
+// "bmi2", "avx512"), takes extensions away, so that the tests can run every portable version on a
 // processor that has them all: "avx2" draws as a processor without AVX2 would.
 
 namespace d3d9sw {
 
 struct ProcessorFeatures {
     bool avx2 = false;
-    bool bmi2 = false; // with BMI1, which every processor with BMI2 has
+    bool bmi2 = false;   // with BMI1, which every processor with BMI2 has
+    bool avx512 = false; // AVX-512F
 };
 
 // This processor's extensions less those the environment takes away; found once.

@@ -58,7 +58,7 @@ void colourRun(const DrawState& state, bool withDiffuse, int count, VertexScratc
                LightingKernel kernel) {
     const lanes::Colouring colouring = lanes::colouringOf(state);
 #if defined(__x86_64__)
-    if (kernel == LightingKernel::Avx2) {
+    if (usesAvx2(kernel)) {
         withDiffuse ? colourAvx2<true>(colouring, count, s)
                     : colourAvx2<false>(colouring, count, s);
         return;
@@ -121,7 +121,7 @@ __attribute__((target("avx2"))) void placeAvx2(int count, int width, int height,
 
 void placeRun(int count, int width, int height, VertexScratch& s, LightingKernel kernel) {
 #if defined(__x86_64__)
-    if (kernel == LightingKernel::Avx2) {
+    if (usesAvx2(kernel)) {
         placeAvx2(count, width, height, s);
         return;
     }

@@ -239,7 +239,7 @@ RunFacts transformRun(const DrawCommand& draw, std::uint32_t first, int count,
         constexpr bool kLit = decltype(lit)::value;
         constexpr bool kWithNormal = decltype(withNormal)::value;
 #if defined(__x86_64__)
-        if (kernel == LightingKernel::Avx2) {
+        if (usesAvx2(kernel)) {
             return transformAvx2<kLit, kWithNormal>(draw, first, count, scratch, facts);
         }
 #endif

@@ -250,7 +250,8 @@ std::vector<TestVertex> edgeVertices(const LightRecord& light, bool normals) {
         {kNaN, 0, 0, 0, 0, n},                                  // NaN position
         {0, kInfinity, 0, 0, 0, n},                             // infinite position
         {-kInfinity, kInfinity, 0, n, n, 0},                    //
-        {light.x + 0.25f, light.y, light.z, kNaN * n, 0, 0},    // NaN normal (or zero)
+        // NaN normal (or zero: NaN x 0 would be NaN, and a NaN normal takes the diffuse path)
+        {light.x + 0.25f, light.y, light.z, normals ? kNaN : 0.0f, 0, 0},
     };
 }
 

@@ -16,21 +16,24 @@ namespace {
 using d3d9sw::ProcessorFeatures;
 
 std::string describe(const ProcessorFeatures& f) {
-    return std::string(f.avx2 ? "avx2 " : "") + (f.bmi2 ? "bmi2" : "");
+    return std::string(f.avx2 ? "avx2 " : "") + (f.bmi2 ? "bmi2 " : "") +
+           (f.avx512 ? "avx512" : "");
 }
 
 TEST(ProcessorFeatures, TheNamedExtensionsAreTakenAway) {
-    const ProcessorFeatures all{true, true};
+    const ProcessorFeatures all{true, true, true};
     struct Case {
         const char* without;
         ProcessorFeatures left;
     };
     const Case cases[] = {
-        {nullptr, {true, true}},       {"", {true, true}},
-        {"avx2", {false, true}},       {"bmi2", {true, false}},
-        {"avx2,bmi2", {false, false}}, {",,avx2,", {false, true}},
-        {"avx", {true, true}},         {"avx2x", {true, true}},
-        {"AVX2", {true, true}},        {"sse4,avx2", {false, true}},
+        {nullptr, {true, true, true}},       {"", {true, true, true}},
+        {"avx2", {false, true, true}},       {"bmi2", {true, false, true}},
+        {"avx512", {true, true, false}},     {"bmi2,avx512", {true, false, false}},
+        {"avx2,bmi2", {false, false, true}}, {",,avx2,", {false, true, true}},
+        {"avx", {true, true, true}},         {"avx2x", {true, true, true}},
+        {"AVX2", {true, true, true}},        {"sse4,avx2", {false, true, true}},
+        {"avx512f", {true, true, true}},
     };
     for (const Case& c : cases) {
         const ProcessorFeatures left = d3d9sw::withoutFeatures(all, c.without);
@@ -47,12 +50,18 @@ TEST(ProcessorFeatures, TheEnvironmentDecidesWhichKernelsRun) {
     if (without != nullptr && std::strstr(without, "avx2") != nullptr) {
         EXPECT_FALSE(features.avx2);
         EXPECT_FALSE(d3d9sw::runs(d3d9sw::LightingKernel::Avx2));
+        EXPECT_FALSE(d3d9sw::runs(d3d9sw::LightingKernel::Avx512));
         EXPECT_FALSE(d3d9sw::runs(d3d9sw::RasterKernel::Avx2));
         EXPECT_EQ(d3d9sw::fastestRasterKernel(), d3d9sw::RasterKernel::Portable);
         EXPECT_EQ(d3d9sw::fastestLightingKernel(), d3d9sw::LightingKernel::Portable);
     }
     if (without != nullptr && std::strstr(without, "bmi2") != nullptr) {
         EXPECT_FALSE(features.bmi2);
+    }
+    if (without != nullptr && std::strstr(without, "avx512") != nullptr) {
+        EXPECT_FALSE(features.avx512);
+        EXPECT_FALSE(d3d9sw::runs(d3d9sw::LightingKernel::Avx512));
+        EXPECT_NE(d3d9sw::fastestLightingKernel(), d3d9sw::LightingKernel::Avx512);
     }
 }
 
