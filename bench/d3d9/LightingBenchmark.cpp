@@ -50,8 +50,14 @@ void BM_AmbientSums(benchmark::State& state) {
                           {c[0], c[1], c[2]}});
     }
     std::vector<std::uint32_t> indices(lights.size());
-    const LightingRun run{kCount,   px.data(),      py.data(),      pz.data(),
-                          nullptr,  nullptr,        nullptr,        {sums[0].data(), sums[1].data(), sums[2].data()},
+    const LightingRun run{kCount,
+                          px.data(),
+                          py.data(),
+                          pz.data(),
+                          nullptr,
+                          nullptr,
+                          nullptr,
+                          {sums[0].data(), sums[1].data(), sums[2].data()},
                           {nullptr, nullptr, nullptr}};
     for (auto _ : state) {
         for (std::size_t l = 0; l < indices.size(); ++l) {
@@ -64,8 +70,6 @@ void BM_AmbientSums(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kCount * lightCount);
 }
 
-BENCHMARK(BM_AmbientSums)
-    ->ArgNames({"kernel", "lights"})
-    ->ArgsProduct({{0, 1, 2}, {8, 24}});
+BENCHMARK(BM_AmbientSums)->ArgNames({"kernel", "lights"})->ArgsProduct({{0, 1, 2}, {8, 24}});
 
 } // namespace
