@@ -4,13 +4,16 @@
 // allows: 100 planets, star mass factor 2000, distances 0.1 to 20, masses 1 to 1000, gravitation
 // between planets on.
 //
-// Each run starts from a freshly generated system and first runs warm-up ticks, so that the
-// trails and particle rings are full when timing begins. Counters: allocations per tick and
+// Each run starts from a freshly generated system of one fixed seed, so that every run draws the
+// same scene (scenes drawn from the clock moved a run's processor time by up to a sixth, more than
+// the differences measured here), and first runs warm-up ticks, so that the trails and particle
+// rings are full when timing begins. Counters: allocations per tick,
 // processor time per tick summed over all threads, also as the cores the saver needs at 30
-// ticks a second. Each runs on the device's default pool and on one thread (the benchmark's
-// thread pinned to one processor before the device is made, as taskset would: the pool fits
-// the processors it may use), back to back and paced at 30 ticks a second, when the idle
-// time between ticks is counted too.
+// ticks a second, and context switches and moves to another processor per tick, all threads
+// (what a pool of threads costs the kernel: a worker woken for a frame adds two switches). Each
+// runs on the device's default pool and on one thread (the benchmark's thread pinned to one
+// processor before the device is made, as taskset would: the pool fits the processors it may use),
+// back to back and paced at 30 ticks a second, when the idle time between ticks is counted too.
 
 #include <benchmark/benchmark.h>
 
@@ -20,12 +23,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <new>
 #include <sched.h>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <time.h>
 #include <unistd.h>
@@ -36,6 +41,7 @@
 #include "platform/win32/WindowCreation.h"
 #include "shell/Application.h"
 #include "shell/diagnostics/WinClass.h"
+#include "simulation/PlanetSystem.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace {
@@ -43,6 +49,7 @@ namespace {
 constexpr int frameWidth = 1280;
 constexpr int frameHeight = 1024;
 constexpr int warmUpTicks = 600;
+constexpr unsigned int kSceneSeed = 20261225;
 
 // Copies every presented frame into a buffer of its own, as a window's surface would take it.
 class SurfaceCopyPresenter : public WindowPresenter {
@@ -95,8 +102,20 @@ public:
         const int savedStdout = dup(STDOUT_FILENO);
         const int devNull = open("/dev/null", O_WRONLY);
         dup2(devNull, STDOUT_FILENO);
-        application = new Application();
-        ready = application->init(wrapper) == 0;
+        // The system seeds itself with the clock's seconds plus the screen's number: a screen
+        // number that cancels the clock gives the fixed seed, unless the second turns between
+        // the two readings, when the system is made again.
+        for (;;) {
+            const auto now = static_cast<unsigned int>(std::time(nullptr));
+            PlanetSystem::setScreen(kSceneSeed - now);
+            application = new Application();
+            ready = application->init(wrapper) == 0;
+            if (!ready || static_cast<unsigned int>(std::time(nullptr)) == now) {
+                break;
+            }
+            delete application;
+        }
+        PlanetSystem::setScreen(0);
         std::fflush(stdout);
         dup2(savedStdout, STDOUT_FILENO);
         close(devNull);
@@ -131,6 +150,29 @@ double processSeconds() {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
+}
+
+// The process's context switches so far, all threads: a worker woken for a frame adds two (its
+// wake-up and its sleep), a tick's wait for the next tick one.
+double contextSwitches() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_nvcsw + usage.ru_nivcsw);
+}
+
+// How often the kernel has moved the process's threads to another processor, all threads.
+double migrations() {
+    double total = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream sched(task.path() / "sched");
+        std::string line;
+        while (std::getline(sched, line)) {
+            if (line.rfind("se.nr_migrations", 0) == 0) {
+                total += std::atof(line.c_str() + line.find(':') + 1);
+            }
+        }
+    }
+    return total;
 }
 
 // Pins the calling thread to the processor it is on while it lives; threads it starts inherit.
@@ -173,6 +215,8 @@ void runTicks(benchmark::State& state, const std::string& settings) {
     }
     constexpr auto kTick = std::chrono::microseconds(33333);
     auto nextTick = std::chrono::steady_clock::now();
+    const double switchesBefore = contextSwitches();
+    const double migrationsBefore = migrations();
     const long allocationsBefore = allocationCount();
     const double cpuBefore = processSeconds();
     for (auto _ : state) {
@@ -188,6 +232,8 @@ void runTicks(benchmark::State& state, const std::string& settings) {
     const double cpuPerTick = (processSeconds() - cpuBefore) / ticks;
     state.counters["allocs/tick"] =
         benchmark::Counter(double(allocationCount() - allocationsBefore) / ticks);
+    state.counters["switches/tick"] = (contextSwitches() - switchesBefore) / ticks;
+    state.counters["migrations/tick"] = (migrations() - migrationsBefore) / ticks;
     state.counters["cpu_ms/tick"] = 1e3 * cpuPerTick;
     state.counters["cores_at_30fps"] = 30.0 * cpuPerTick;
 }
