@@ -69,8 +69,11 @@ BOOL GetMessageA(MSG* msg, HWND, UINT, UINT) {
         if (dispatchDepth == 0)
             windowRegistry().collect();
         // Input outranks timers: a saver whose ticks take longer than their period must
-        // still hear its keys, so the backend is asked before an overdue timer is taken.
-        if (messageQueue().empty() && installedBackend != nullptr)
+        // still hear its keys, so the backend is asked before an overdue timer (or the quit
+        // message) is taken. With nothing due the wait below asks it anyway: asking twice cost
+        // each tick another round of reads on the X connection.
+        if (messageQueue().empty() && installedBackend != nullptr &&
+            (messageQueue().quitPending() || timerTable().untilNext(GetTickCount()) == 0))
             waitForInput(0);
         if (nextMessage(*msg, true)) {
             if (msg->message == WM_KEYDOWN && msg->wParam == VK_SHIFT)

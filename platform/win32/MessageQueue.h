@@ -18,6 +18,7 @@ public:
     std::size_t size() const { return count; }
 
     void postQuit(int exitCode);
+    bool quitPending() const { return quitPosted; }
     // The quit message, once posted messages are gone.
     bool takeQuit(MSG& msg);
 
