@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "platform/d3d9/SoftwareSurface.h"
@@ -137,11 +138,64 @@ SoftwareDevice::~SoftwareDevice() {
 }
 
 ColorTarget SoftwareDevice::colorTarget() {
+    if (drawnIn.pixels != nullptr) {
+        return {drawnIn.pixels, width, height, drawnIn.pitch, backBufferBands.get()};
+    }
     return {backBuffer.as<std::uint32_t>(), width, height, width, backBufferBands.get()};
+}
+
+// A window of the back buffer's size that lends its pixels gets the frame drawn in them, so
+// that Present copies nothing: the window's copy of what changed was a twentieth of a default
+// frame's processor time. The pixels are asked for again before each drawing and each Present,
+// since the window may have made new ones (after a resize) and freed the old ones. Whatever the
+// back buffer holds moves with it where it can: from the device's own memory into the window's
+// pixels it is copied; out of pixels the window may have freed it cannot be read, and the back
+// buffer is then taken to hold anything (the next clear fills it whole, the next Present names
+// all of it).
+void SoftwareDevice::chooseColorTarget() {
+    WindowPresenter* presenter = windowPresenter();
+    WindowPixels lent;
+    int clientWidth = 0;
+    int clientHeight = 0;
+    const bool lends = presenter != nullptr &&
+                       presenter->clientSize(window, clientWidth, clientHeight) &&
+                       clientWidth == width && clientHeight == height &&
+                       presenter->lendPixels(window, width, height, lent) &&
+                       lent.pixels != nullptr && lent.pitch >= width;
+    if (!lends) {
+        lent = WindowPixels{};
+    }
+    const bool samePixels = lent.pixels == drawnIn.pixels && lent.pitch == drawnIn.pitch;
+    if (samePixels && lent.pixels == nullptr) {
+        return; // still the device's own memory
+    }
+    // Lent pixels still hold the back buffer when nothing was presented since it moved there,
+    // or when the window says it holds the frame last presented from it.
+    const std::uint64_t presented = changes.lastSerial();
+    if (samePixels &&
+        (drawnInSince == presented || (lent.source == this && lent.serial == presented))) {
+        return;
+    }
+    const bool fromOwn = drawnIn.pixels == nullptr;
+    if (fromOwn && lent.pixels != nullptr) {
+        const std::uint32_t* from = backBuffer.as<std::uint32_t>();
+        for (int y = 0; y < height; ++y) {
+            std::memcpy(lent.pixels + std::size_t(y) * std::size_t(lent.pitch),
+                        from + std::size_t(y) * std::size_t(width),
+                        std::size_t(width) * sizeof(std::uint32_t));
+        }
+    } else {
+        const int bandCount = (height + (1 << kBandShift) - 1) >> kBandShift;
+        std::fill(backBufferBands.get(), backBufferBands.get() + bandCount, DirtyBand{});
+        changes.forget();
+    }
+    drawnIn = lent;
+    drawnInSince = presented;
 }
 
 void SoftwareDevice::flushPendingWork() {
     if (renderer.hasPendingWork()) {
+        chooseColorTarget();
         renderer.execute(colorTarget());
         lightsChanged = true; // the frame's light records are gone
         ++generation;
@@ -325,6 +379,7 @@ HRESULT SoftwareDevice::Present(const RECT* pSourceRect, const RECT* pDestRect,
     if (clientWidth == 0 || clientHeight == 0) {
         return D3D_OK; // a window without client area shows nothing
     }
+    chooseColorTarget();
     FrameView frame{};
     const ColorTarget back = colorTarget();
     if (!changes.describe(back, this, frame)) {

@@ -86,6 +86,9 @@ private:
     ~SoftwareDevice() override;
 
     ColorTarget colorTarget();
+    // Where the back buffer is drawn: in the pixels the window lends when it is of the back
+    // buffer's size, else in the device's own memory.
+    void chooseColorTarget();
     void updateTransforms();
     void updateLights();
     HRESULT validateDraw(D3DPRIMITIVETYPE type, UINT start, UINT count,
@@ -99,6 +102,10 @@ private:
     int height;
     PlaneMemory backBuffer;
     std::unique_ptr<DirtyBand[]> backBufferBands;
+    // The window's pixels the back buffer is drawn in (pixels null: in backBuffer), and the
+    // serial of the last frame presented when it moved there.
+    WindowPixels drawnIn{};
+    std::uint64_t drawnInSince = 0;
     SoftwareSurface* autoDepth = nullptr; // made with the device, released with it
     SoftwareSurface* depth = nullptr;     // bound; the device holds a reference
     SoftwareVertexBuffer* stream = nullptr;

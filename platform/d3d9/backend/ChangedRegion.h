@@ -18,6 +18,11 @@ public:
     // pixels, and keeps target's bands for the next. False only when memory for the lists cannot
     // be had, with frame left whole.
     bool describe(const ColorTarget& target, const void* source, FrameView& frame);
+    // The next frame is described whole: its target's pixels are not the ones the last frame
+    // was described in.
+    void forget() { previousWidth = previousHeight = 0; }
+    // The serial of the last frame described (0 before the first).
+    std::uint64_t lastSerial() const { return serial; }
 
 private:
     std::vector<DirtyBand> previous;

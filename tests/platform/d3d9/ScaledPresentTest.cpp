@@ -1,8 +1,9 @@
 // A window of another size than the back buffer gets a scaled frame, and after the first frame at
 // a size only the window's pixels that show a changed pixel are named and copied. A window that
-// copies only what is named, or lends its pixels for the frame to be drawn in, must then hold,
-// after every frame, exactly the whole scaled frame: at sizes above and below the back
-// buffer's, whole multiples or not, and across resizes.
+// copies only what is named, or lends its pixels for the frame to be drawn in (scaled, or at the
+// back buffer's own size as the back buffer itself), must then hold, after every frame, exactly
+// the whole scaled frame: at sizes above and below the back buffer's, whole multiples or not,
+// and across resizes, new pixels and windows that stop lending.
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,6 @@ public:
             shownSource = nullptr;
         }
         pixels = WindowPixels{w.frame.data(), width, shownSource, shownSerial};
-        ++lent;
         return true;
     }
 
@@ -60,6 +60,7 @@ public:
         shownSource = view.source;
         shownSerial = view.serial;
         if (view.pixels == w.frame.data()) {
+            ++inPlace;
             EXPECT_EQ(view.width, w.frameWidth);
             EXPECT_EQ(view.pitch, w.frameWidth);
             named = follows ? area(view) : -1;
@@ -92,6 +93,15 @@ public:
         shownSource = nullptr;
     }
 
+    // The partial window's pixels move to new memory of the same size, shown as they were, as
+    // a display's window surface made again would be; the old memory is freed.
+    void renewPixels() {
+        Window& w = window(partialWindow());
+        std::vector<std::uint32_t> renewed(w.frame.size(), 0x00FEDCBA);
+        w.frame.swap(renewed);
+        shownSource = nullptr;
+    }
+
     static long area(const FrameView& view) {
         long sum = 0;
         for (int i = 0; i < view.changedCount; ++i)
@@ -101,7 +111,7 @@ public:
     }
 
     bool lends = false;
-    int lent = 0;    // frames the partial window lent its pixels for
+    int inPlace = 0; // frames drawn in the partial window's own pixels
     long named = -1; // pixels the last frame named; -1: it was shown whole
     const void* shownSource = nullptr;
     std::uint64_t shownSerial = 0;
@@ -279,7 +289,7 @@ TEST_P(ScaledPresentTest, AWindowCopyingOnlyTheNamedPixelsHoldsTheWholeScaledFra
         // HD one, below and not a multiple, its own size, and 4K again.
         {{1280, 1024}, {{3840, 2160}, {1920, 1080}, {1000, 800}, {1280, 1024}, {3840, 2160}}, 4},
     };
-    int scaledFrames = 0;
+    int frames = 0;
     for (const Case& c : cases) {
         Drawer partial(partialWindow(), direct3D, c.back.width, c.back.height);
         Drawer whole(wholeWindow(), direct3D, c.back.width, c.back.height);
@@ -320,12 +330,65 @@ TEST_P(ScaledPresentTest, AWindowCopyingOnlyTheNamedPixelsHoldsTheWholeScaledFra
             // was shown; the others name what changed.
             EXPECT_EQ(partialFrames, c.framesPerSize - 2) << size.width << " x " << size.height;
             EXPECT_TRUE(lessThanWhole) << size.width << " x " << size.height;
-            const bool scaled = size.width != c.back.width || size.height != c.back.height;
-            scaledFrames += scaled ? c.framesPerSize : 0;
+            frames += c.framesPerSize;
         }
     }
-    // Every scaled frame, and only those, was drawn in the lent pixels.
-    EXPECT_EQ(store.lent, GetParam() ? scaledFrames : 0);
+    // Every frame was drawn in the lent pixels, scaled or not.
+    EXPECT_EQ(store.inPlace, GetParam() ? frames : 0);
+}
+
+// At the back buffer's own size the frame is drawn in the pixels the window lends. When the
+// window makes new pixels, stops lending or lends again, what the back buffer held is either
+// carried over or drawn afresh: the window holds the device's whole frame after every frame.
+TEST(OwnSizePresentTest, TheWindowHoldsTheWholeFrameAsItsPixelsMoveAndItStopsLending) {
+    PartialCopyStore store;
+    store.addWindow(partialWindow(), 1, 1);
+    store.addWindow(wholeWindow(), 1, 1);
+    setWindowPresenter(&store);
+    IDirect3D9* direct3D = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(direct3D, nullptr);
+    constexpr int kWidth = 320, kHeight = 200;
+    {
+        Drawer partial(partialWindow(), direct3D, kWidth, kHeight);
+        Drawer whole(wholeWindow(), direct3D, kWidth, kHeight);
+        FrameMaker maker(kWidth, kHeight);
+        store.resize(partialWindow(), kWidth, kHeight);
+        store.resize(wholeWindow(), kWidth, kHeight);
+        enum class Event { None, Renew, StopLending, Lend, Foreign };
+        const Event events[] = {Event::None, Event::None,        Event::Renew, Event::None,
+                                Event::None, Event::StopLending, Event::None,  Event::None,
+                                Event::Lend, Event::None,        Event::Renew, Event::Foreign,
+                                Event::None, Event::StopLending, Event::Lend,  Event::None};
+        store.lends = true;
+        int frame = 0;
+        for (const Event event : events) {
+            SCOPED_TRACE("frame " + std::to_string(frame++));
+            if (event == Event::Renew)
+                store.renewPixels();
+            if (event == Event::StopLending)
+                store.lends = false;
+            if (event == Event::Lend)
+                store.lends = true;
+            if (event == Event::Foreign)
+                store.showForeign();
+            const int inPlaceBefore = store.inPlace;
+            const FrameDrawing drawing = maker.next();
+            partial.draw(drawing);
+            ASSERT_EQ(partial.present(), D3D_OK);
+            whole.draw(drawing);
+            ASSERT_EQ(whole.present(), D3D_OK);
+            EXPECT_EQ(store.inPlace - inPlaceBefore, store.lends ? 1 : 0);
+            const auto& shown = store.window(partialWindow()).frame;
+            const auto& expected = store.window(wholeWindow()).frame;
+            ASSERT_EQ(shown.size(), expected.size());
+            std::size_t wrong = 0;
+            for (std::size_t i = 0; i < expected.size(); ++i)
+                wrong += shown[i] != expected[i] ? 1 : 0;
+            EXPECT_EQ(wrong, 0u);
+        }
+    }
+    direct3D->Release();
+    setWindowPresenter(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lending, ScaledPresentTest, ::testing::Bool(),

@@ -279,11 +279,26 @@ TEST_F(ChangedRegionPresentTest, ResizedWindowsAndForeignFramesAreShownWhole) {
     drawFrame({{50, 40, 80}});
     EXPECT_EQ(pixelsOffScreen(), 0);
 
-    // A frame from elsewhere (a painted dialog, say) in between: the device's next frame names
-    // only what changed on its own frames, and the display must copy all of it.
+    // A frame from elsewhere (a painted dialog, say) in between. At the back buffer's size the
+    // device draws in the pixels the display lends, which the other frame was copied into: the
+    // device's next frame is drawn and shown whole.
     std::vector<std::uint32_t> grey(std::size_t(kWidth) * kHeight, 0x00404040);
     ASSERT_TRUE(display.present(handle(), FrameView{grey.data(), kWidth, kHeight, kWidth}));
     drawFrame({{60, 40, 80}});
+    EXPECT_EQ(presenter.changedArea, -1);
+    EXPECT_EQ(pixelsOffScreen(), 0);
+    drawFrame({{70, 40, 80}});
+    EXPECT_GE(presenter.changedArea, 0);
+    EXPECT_EQ(pixelsOffScreen(), 0);
+
+    // Drawn in its own memory, the device's next frame names only what changed on its own
+    // frames, and the display must copy all of it.
+    presenter.lends = false;
+    drawFrame({{80, 40, 80}});
+    EXPECT_EQ(presenter.changedArea, -1); // the back buffer moved
+    drawFrame({{90, 40, 80}});
+    ASSERT_TRUE(display.present(handle(), FrameView{grey.data(), kWidth, kHeight, kWidth}));
+    drawFrame({{100, 40, 80}});
     EXPECT_GE(presenter.changedArea, 0);
     EXPECT_EQ(pixelsOffScreen(), 0);
 }
