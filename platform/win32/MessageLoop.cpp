@@ -65,16 +65,20 @@ LRESULT callWindow(WindowObject* window, UINT message, WPARAM wParam, LPARAM lPa
 BOOL GetMessageA(MSG* msg, HWND, UINT, UINT) {
     if (msg == nullptr)
         return -1;
+    // Whether the backend was just waited on until a timer was due, with nothing from it.
+    bool waited = false;
     for (;;) {
         if (dispatchDepth == 0)
             windowRegistry().collect();
         // Input outranks timers: a saver whose ticks take longer than their period must
         // still hear its keys, so the backend is asked before an overdue timer (or the quit
-        // message) is taken. With nothing due the wait below asks it anyway: asking twice cost
-        // each tick another round of reads on the X connection.
-        if (messageQueue().empty() && installedBackend != nullptr &&
+        // message) is taken. With nothing due the wait below asks it anyway, and a wait that
+        // has just ended heard what there was: asking again cost each tick another round of
+        // reads on the X connection.
+        if (messageQueue().empty() && installedBackend != nullptr && !waited &&
             (messageQueue().quitPending() || timerTable().untilNext(GetTickCount()) == 0))
             waitForInput(0);
+        waited = false;
         if (nextMessage(*msg, true)) {
             if (msg->message == WM_KEYDOWN && msg->wParam == VK_SHIFT)
                 shiftDown = true;
@@ -83,6 +87,7 @@ BOOL GetMessageA(MSG* msg, HWND, UINT, UINT) {
             return msg->message == WM_QUIT ? FALSE : TRUE;
         }
         waitForMessages();
+        waited = true;
     }
 }
 
