@@ -29,6 +29,9 @@
 # The figure compared is processor time per frame x 30 (all threads): the cores a program
 # needs to show 30 frames a second. For the saver, which keeps 30, that is its cores; the
 # reference may fall behind at the largest settings, and is then charged per frame it drew.
+# Figures keep four decimals: at three, a saver's 0.035 cores at the default settings moved its
+# ratios in steps of 3%. Processor time is read in the kernel's ticks (1/100 s here), so a
+# measured interval of 30 s (SECONDS_MEASURED=30) resolves such a saver to 1%.
 #
 # The saver's frames are counted by its write system calls (/proc/PID/io syscw): it flushes its
 # X connection once per presented frame and writes nothing else while it runs. The reference
@@ -126,11 +129,11 @@ round() {
   running=()
   for i in "${!c0[@]}"; do
     awk -v c="$((c1[i] - c0[i]))" -v f="$((f1[i] - f0[i]))" -v t0="$t0" -v t1="$t1" -v hz="$tick" \
-      'BEGIN { printf "%.3f %.1f\n", c / hz / (t1 - t0), f / (t1 - t0) }'
+      'BEGIN { printf "%.4f %.1f\n", c / hz / (t1 - t0), f / (t1 - t0) }'
   done
 }
 
-median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { printf "%.3f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { printf "%.4f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 name_of() {
   if [ "$1" -eq 0 ]; then echo llvmpipe; return; fi
   local screen=${screens[$(($1 - 1))]}
@@ -152,7 +155,7 @@ for mode in "${modes[@]}"; do
     for ((r = 1; r <= rounds; r++)); do
       i=0
       while read -r cores fps; do
-        value=$(awk -v c="$cores" -v f="$fps" 'BEGIN { printf "%.3f", (f > 0 ? c * 30 / f : 999) }')
+        value=$(awk -v c="$cores" -v f="$fps" 'BEGIN { printf "%.4f", (f > 0 ? c * 30 / f : 999) }')
         x30[$i]+="$value "
         cores_of[$i]+="$cores "
         ratio=""
