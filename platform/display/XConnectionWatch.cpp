@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <unistd.h>
 
@@ -50,6 +51,9 @@ void XConnectionWatch::install() {
         outerErrorHandler = previous;
     }
     XSetIOErrorHandler(onConnectionLost);
+    // A write to a server that has gone raises SIGPIPE, which would end the process there and
+    // then, without the line: ignored, the write fails and Xlib calls the handler above.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 bool XConnectionWatch::takeWindowGone() {

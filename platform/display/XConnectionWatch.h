@@ -3,8 +3,9 @@
 // cover every connection: the ones SDL opens (it keeps a second one for itself) as well as the
 // saver's own window checks.
 //
-// - The connection is lost (the X server ended): one line on standard error, and the process
-//   ends at once with status 1. It must not return to Xlib, and must not run the program's
+// - The connection is lost (the X server ended), found by a read or a write: one line on
+//   standard error, and the process ends at once with status 1 (SIGPIPE is ignored from then
+//   on, so a write finds it too). It must not return to Xlib, and must not run the program's
 //   static destructors either, which would shut SDL down over the dead connection.
 // - A window the saver draws into is gone (its owner destroyed it): noted, so that the display
 //   ends the modes drawing into it; nothing is printed.

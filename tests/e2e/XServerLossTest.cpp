@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/DisplayProxy.h"
 #include "tests/e2e/PrivateXServer.h"
 #include "tests/e2e/RunFolder.h"
 #include "tests/e2e/SaverOutput.h"
@@ -176,6 +177,45 @@ TEST(XServerLossTest, LosingTheXServerEndsEveryModeWithOneLineAndStatusOne) {
         EXPECT_EQ(lineCount(saver.errors()), 1) << saver.errors();
         EXPECT_NE(saver.errors().find("lost the connection to the X server"), std::string::npos)
             << saver.errors();
+    }
+}
+
+// The server stops taking what the program sends while it draws, so that the program meets the
+// lost connection in a write, as it does when the server dies between two of its requests: it
+// still ends with one line saying so and status 1, not killed by the write's signal.
+TEST(XServerLossTest, AWriteTheXServerNoLongerTakesEndsWithOneLineAndStatusOne) {
+    const Mode modes[] = {
+        {{"--window"}, Shows::OwnWindow},
+        {{"/p", "HOST"}, Shows::InHost},
+        {{"-root"}, Shows::OnRoot},
+    };
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE(describe(mode));
+        PrivateXServer server;
+        ASSERT_TRUE(server.started()) << "Xvfb did not start";
+        DisplayProxy proxy(server.display());
+        ASSERT_TRUE(proxy.started()) << "no free display number for the proxy";
+        ScopedVariable display("DISPLAY", proxy.display());
+        Display* x = XOpenDisplay(server.display().c_str());
+        ASSERT_NE(x, nullptr);
+        const Window host = makeHost(x);
+
+        RunFolder folder;
+        SaverProgram saver(folder.path().string(), withHost(mode.args, host), true);
+        ASSERT_TRUE(saver.started());
+        const bool running = waitUntilRunning(x, mode, host);
+        ASSERT_TRUE(running) << saver.errors();
+        ASSERT_GT(proxy.connections(), 0) << "the program did not draw through the proxy";
+
+        proxy.cut();
+        const int status = saver.waitForExit(kEndTimeoutMs);
+        ASSERT_NE(status, -1) << "still running " << kEndTimeoutMs << " ms after the cut";
+        EXPECT_EQ(status, 1) << saver.errors();
+        expectNoSanitizerReport(saver.errors());
+        EXPECT_EQ(lineCount(saver.errors()), 1) << saver.errors();
+        EXPECT_NE(saver.errors().find("lost the connection to the X server"), std::string::npos)
+            << saver.errors();
+        XCloseDisplay(x);
     }
 }
 
