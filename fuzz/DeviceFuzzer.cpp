@@ -15,6 +15,49 @@
 
 namespace {
 
+// Lends its pixels when told to, as a display lends its window surface: memory of the window's
+// size, made anew after a resize or when let go, the old freed, so that a device still drawing
+// in or presenting from pixels it no longer has is caught.
+class LendingStore : public WindowFrameStore {
+public:
+    bool lendPixels(HWND handle, int width, int height, WindowPixels& pixels) override {
+        int w = 0;
+        int h = 0;
+        if (!lends || !clientSize(handle, w, h) || w != width || h != height || w <= 0 || h <= 0) {
+            return false;
+        }
+        if (width != lentWidth || height != lentHeight) {
+            std::vector<std::uint32_t> fresh(std::size_t(width) * std::size_t(height), 0x00ABCDEF);
+            lent.swap(fresh);
+            lentWidth = width;
+            lentHeight = height;
+            shownSource = nullptr;
+        }
+        pixels = WindowPixels{lent.data(), width, shownSource, shownSerial};
+        return true;
+    }
+    bool present(HWND handle, const FrameView& view) override {
+        // The lent pixels hold the frame only when it was written in them.
+        shownSource = view.pixels == lent.data() ? view.source : nullptr;
+        shownSerial = view.serial;
+        return WindowFrameStore::present(handle, view);
+    }
+    void letGo() {
+        std::vector<std::uint32_t>().swap(lent);
+        lentWidth = lentHeight = 0;
+        shownSource = nullptr;
+    }
+
+    bool lends = false;
+
+private:
+    std::vector<std::uint32_t> lent;
+    int lentWidth = 0;
+    int lentHeight = 0;
+    const void* shownSource = nullptr;
+    std::uint64_t shownSerial = 0;
+};
+
 HWND window() {
     return reinterpret_cast<HWND>(std::uintptr_t{0x1000});
 }
@@ -46,7 +89,7 @@ D3DVECTOR anyVector(FuzzedDataProvider& in) {
 
 class Session {
 public:
-    Session(FuzzedDataProvider& in, WindowFrameStore& presenter) : in(in), presenter(presenter) {}
+    Session(FuzzedDataProvider& in, LendingStore& presenter) : in(in), presenter(presenter) {}
 
     ~Session() {
         for (const Buffer& made : buffers) {
@@ -69,6 +112,8 @@ public:
         D3DPRESENT_PARAMETERS parameters{};
         parameters.BackBufferWidth = in.ConsumeIntegralInRange<UINT>(1, 96);
         parameters.BackBufferHeight = in.ConsumeIntegralInRange<UINT>(1, 96);
+        backWidth = int(parameters.BackBufferWidth);
+        backHeight = int(parameters.BackBufferHeight);
         parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
         parameters.SwapEffect = D3DSWAPEFFECT_FLIP;
         parameters.Windowed = TRUE;
@@ -283,9 +328,19 @@ private:
             device->SetDepthStencilSurface(pickSurface());
             break;
         case 18:
-            // The window's client size changes under the device.
-            presenter.resize(window(), in.ConsumeIntegralInRange<int>(0, 128),
-                             in.ConsumeIntegralInRange<int>(0, 128));
+            // The window's client size changes under the device, and whether and which pixels
+            // it lends.
+            if (in.ConsumeBool()) {
+                // The back buffer's own size, where the device draws in lent pixels.
+                presenter.resize(window(), backWidth, backHeight);
+            } else {
+                presenter.resize(window(), in.ConsumeIntegralInRange<int>(0, 128),
+                                 in.ConsumeIntegralInRange<int>(0, 128));
+            }
+            presenter.lends = in.ConsumeBool();
+            if (in.ConsumeBool()) {
+                presenter.letGo();
+            }
             break;
         case 19:
             // Let go of a buffer or surface, which the device may still hold bound.
@@ -305,7 +360,9 @@ private:
     }
 
     FuzzedDataProvider& in;
-    WindowFrameStore& presenter;
+    LendingStore& presenter;
+    int backWidth = 0;
+    int backHeight = 0;
     IDirect3D9* direct3D = nullptr;
     IDirect3DDevice9* device = nullptr;
     std::vector<Buffer> buffers;
@@ -316,7 +373,7 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);
-    WindowFrameStore presenter;
+    LendingStore presenter;
     setWindowPresenter(&presenter);
     {
         Session session(in, presenter);
