@@ -130,6 +130,14 @@ bool waitUntilRunning(Display* x, const Mode& mode, Window host) {
     });
 }
 
+// How a program ends that has lost its X server: status 1 and one line saying so.
+void expectEndedByTheLostConnection(int status, const std::string& errors) {
+    EXPECT_EQ(status, 1) << errors;
+    expectNoSanitizerReport(errors);
+    EXPECT_EQ(lineCount(errors), 1) << errors;
+    EXPECT_NE(errors.find("lost the connection to the X server"), std::string::npos) << errors;
+}
+
 // The X server dies under every mode: each ends, soon, with one line saying so and status 1,
 // whether the server went down in order (SIGTERM) or at once (SIGKILL).
 TEST(XServerLossTest, LosingTheXServerEndsEveryModeWithOneLineAndStatusOne) {
@@ -171,12 +179,8 @@ TEST(XServerLossTest, LosingTheXServerEndsEveryModeWithOneLineAndStatusOne) {
         const auto tookMs =
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lost).count();
         ASSERT_NE(status, -1) << "still running " << kEndTimeoutMs << " ms after the server ended";
-        EXPECT_EQ(status, 1) << saver.errors();
+        expectEndedByTheLostConnection(status, saver.errors());
         EXPECT_LT(tookMs, 5000) << "ended only " << tookMs << " ms after the server";
-        expectNoSanitizerReport(saver.errors());
-        EXPECT_EQ(lineCount(saver.errors()), 1) << saver.errors();
-        EXPECT_NE(saver.errors().find("lost the connection to the X server"), std::string::npos)
-            << saver.errors();
     }
 }
 
@@ -210,11 +214,7 @@ TEST(XServerLossTest, AWriteTheXServerNoLongerTakesEndsWithOneLineAndStatusOne) 
         proxy.cut();
         const int status = saver.waitForExit(kEndTimeoutMs);
         ASSERT_NE(status, -1) << "still running " << kEndTimeoutMs << " ms after the cut";
-        EXPECT_EQ(status, 1) << saver.errors();
-        expectNoSanitizerReport(saver.errors());
-        EXPECT_EQ(lineCount(saver.errors()), 1) << saver.errors();
-        EXPECT_NE(saver.errors().find("lost the connection to the X server"), std::string::npos)
-            << saver.errors();
+        expectEndedByTheLostConnection(status, saver.errors());
         XCloseDisplay(x);
     }
 }
