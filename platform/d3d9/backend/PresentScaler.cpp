@@ -39,8 +39,9 @@ void firstShowing(const std::vector<int>& sources, int sourceSize, std::vector<i
 // again, and a 4K frame is larger than the processor's caches: stores that bypass the caches do
 // not read each line in before they write it. In -root on a 3840 x 2160 screen at the largest
 // settings they cost 0.95x the processor time of plain stores.
-void writeScaled(const std::uint32_t* from, const int* columns, int left, int right,
+void writeScaled(const std::uint32_t* from, const int* columns, int repeat, int left, int right,
                  std::uint32_t* to, int rows, int pitch) {
+    (void)repeat; // only the SSE2 loop below has a use for it
     int x = left;
     auto one = [&](int column) {
         const std::uint32_t v = from[columns[column]];
@@ -51,6 +52,35 @@ void writeScaled(const std::uint32_t* from, const int* columns, int left, int ri
 #if defined(__SSE2__)
     const bool aligned = reinterpret_cast<std::uintptr_t>(to) % 16 == 0 && pitch % 4 == 0;
     if (aligned) {
+        // Where each source pixel shows in exactly repeat window columns, four source pixels
+        // loaded at once make 4 * repeat window pixels by shuffles, not a table look-up and a
+        // load for each window pixel.
+        if (repeat == 2 || repeat == 3) {
+            const int group = 4 * repeat;
+            for (; x < right && x % group != 0; ++x) {
+                one(x);
+            }
+            for (; x + group <= right; x += group) {
+                const __m128i s =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x / repeat));
+                __m128i v[3];
+                if (repeat == 2) {
+                    v[0] = _mm_unpacklo_epi32(s, s);
+                    v[1] = _mm_unpackhi_epi32(s, s);
+                } else {
+                    v[0] = _mm_shuffle_epi32(s, _MM_SHUFFLE(1, 0, 0, 0));
+                    v[1] = _mm_shuffle_epi32(s, _MM_SHUFFLE(2, 2, 1, 1));
+                    v[2] = _mm_shuffle_epi32(s, _MM_SHUFFLE(3, 3, 3, 2));
+                }
+                for (int k = 0; k < rows; ++k) {
+                    __m128i* row =
+                        reinterpret_cast<__m128i*>(to + std::size_t(k) * std::size_t(pitch) + x);
+                    for (int j = 0; j < repeat; ++j) {
+                        _mm_stream_si128(row + j, v[j]);
+                    }
+                }
+            }
+        }
         for (; x < right && x % 4 != 0; ++x) {
             one(x);
         }
@@ -102,6 +132,9 @@ bool PresentScaler::resize(const ColorTarget& source, int newWidth, int newHeigh
     for (int y = 0; y < newHeight; ++y) {
         sourceRows[std::size_t(y)] = nearestSource(y, newHeight, source.height);
     }
+    // A window a whole multiple of the source's width shows each source column in that many
+    // window columns, side by side (nearestSource then gives x / repeat).
+    columnRepeat = newWidth % source.width == 0 ? newWidth / source.width : 0;
     firstShowing(sourceColumns, source.width, firstColumns);
     firstShowing(sourceRows, source.height, firstRows);
     width = newWidth;
@@ -132,7 +165,7 @@ void PresentScaler::copy(const ColorTarget& source, const FrameRect* rects, int 
                 ++next;
             }
             writeScaled(source.pixels + std::size_t(sourceRow) * std::size_t(source.pitch),
-                        sourceColumns.data(), r.left, r.right,
+                        sourceColumns.data(), columnRepeat, r.left, r.right,
                         to + std::size_t(y) * std::size_t(pitch), next - y, pitch);
             y = next;
         }

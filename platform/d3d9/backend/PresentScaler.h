@@ -43,6 +43,9 @@ private:
     // to the source's width (height) included: source columns [l, r) show in window columns
     // [firstColumns[l], firstColumns[r]).
     std::vector<int> firstColumns;
+    // How many window columns side by side show each source column, where the window is a
+    // whole multiple of the source's width; otherwise 0.
+    int columnRepeat = 0;
     std::vector<int> firstRows;
     std::vector<FrameRect> scaledRects;
     std::vector<FrameRect> jobs;

@@ -270,11 +270,12 @@ TEST_P(ScaledPresentTest, AWindowCopyingOnlyTheNamedPixelsHoldsTheWholeScaledFra
         int framesPerSize;
     };
     const Case cases[] = {
-        // A small back buffer for many sizes: three times, above and not a multiple, half,
-        // below and not a multiple, its own size, wider only, taller and narrower, and back to
-        // sizes seen before.
+        // A small back buffer for many sizes: three times, twice as wide and not a multiple in
+        // height, above and not a multiple, half, below and not a multiple, its own size, wider
+        // only, taller and narrower, and back to sizes seen before.
         {{320, 200},
          {{960, 600},
+          {640, 333},
           {1001, 457},
           {160, 100},
           {97, 61},
