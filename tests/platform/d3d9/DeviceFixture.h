@@ -21,6 +21,27 @@ inline HWND testWindow(std::uintptr_t id = 0x1000) {
     return reinterpret_cast<HWND>(id);
 }
 
+// Writes the vertices at the start of the buffer.
+inline void fillVertexBuffer(IDirect3DVertexBuffer9* into,
+                             const std::vector<TestVertex>& vertices) {
+    void* data = nullptr;
+    EXPECT_EQ(into->Lock(0, 0, &data, 0), D3D_OK);
+    std::memcpy(data, vertices.data(), vertices.size() * sizeof(TestVertex));
+    EXPECT_EQ(into->Unlock(), D3D_OK);
+}
+
+// A buffer of the device's holding the vertices; the caller releases it.
+inline IDirect3DVertexBuffer9* makeVertexBuffer(IDirect3DDevice9* device,
+                                                const std::vector<TestVertex>& vertices) {
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    const UINT length = UINT(vertices.size() * sizeof(TestVertex));
+    EXPECT_EQ(device->CreateVertexBuffer(length, 0, D3DFVF_XYZ | D3DFVF_NORMAL, D3DPOOL_DEFAULT,
+                                         &buffer, nullptr),
+              D3D_OK);
+    fillVertexBuffer(buffer, vertices);
+    return buffer;
+}
+
 class DeviceFixture : public ::testing::Test {
 protected:
     // A small back buffer the size of the window keeps pixel tests quick, also under ASan.
@@ -64,15 +85,7 @@ protected:
     }
 
     IDirect3DVertexBuffer9* makeBuffer(const std::vector<TestVertex>& vertices) {
-        IDirect3DVertexBuffer9* buffer = nullptr;
-        const UINT length = UINT(vertices.size() * sizeof(TestVertex));
-        EXPECT_EQ(device->CreateVertexBuffer(length, 0, D3DFVF_XYZ | D3DFVF_NORMAL, D3DPOOL_DEFAULT,
-                                             &buffer, nullptr),
-                  D3D_OK);
-        void* data = nullptr;
-        EXPECT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
-        std::memcpy(data, vertices.data(), length);
-        EXPECT_EQ(buffer->Unlock(), D3D_OK);
+        IDirect3DVertexBuffer9* buffer = makeVertexBuffer(device, vertices);
         buffers.push_back(buffer);
         return buffer;
     }

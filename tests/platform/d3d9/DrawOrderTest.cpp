@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <random>
 #include <vector>
 
@@ -59,20 +58,9 @@ struct Drawer {
         direct3D->Release();
     }
     IDirect3DVertexBuffer9* buffer(const std::vector<TestVertex>& vertices) {
-        IDirect3DVertexBuffer9* made = nullptr;
-        const UINT length = UINT(vertices.size() * sizeof(TestVertex));
-        EXPECT_EQ(device->CreateVertexBuffer(length, 0, D3DFVF_XYZ | D3DFVF_NORMAL, D3DPOOL_DEFAULT,
-                                             &made, nullptr),
-                  D3D_OK);
-        fill(made, vertices);
+        IDirect3DVertexBuffer9* made = makeVertexBuffer(device, vertices);
         buffers.push_back(made);
         return made;
-    }
-    static void fill(IDirect3DVertexBuffer9* into, const std::vector<TestVertex>& vertices) {
-        void* data = nullptr;
-        EXPECT_EQ(into->Lock(0, 0, &data, 0), D3D_OK);
-        std::memcpy(data, vertices.data(), vertices.size() * sizeof(TestVertex));
-        EXPECT_EQ(into->Unlock(), D3D_OK);
     }
 
     static constexpr std::size_t kMostVertices = 800;
@@ -171,7 +159,7 @@ void drawRandomFrame(std::mt19937& random, std::vector<Drawer*>& drawers, int fr
                 // Rewriting a buffer drawn from earlier in the frame makes the device draw what
                 // it has recorded first.
                 buffer = d->rewritten;
-                Drawer::fill(buffer, vertices);
+                fillVertexBuffer(buffer, vertices);
             } else {
                 buffer = d->buffer(vertices);
             }
