@@ -11,6 +11,8 @@ namespace d3d9sw {
 namespace {
 
 constexpr std::uint32_t kPointsPerJob = 256;
+// A point job drawn on one thread is followed in its scratch by the next job's first points.
+static_assert(kPointsPerJob + kPointsAhead <= VertexScratch::kCapacity);
 constexpr std::uint32_t kTrianglesPerJob = 256;
 constexpr std::uint32_t kStripPrimitivesPerJob = 1024;
 
@@ -48,7 +50,8 @@ DepthMode depthModeOf(const DrawState& state) {
 } // namespace
 
 FrameRenderer::FrameRenderer(const FrameThreads& frameThreads)
-    : pool(frameThreads.most()), threads(frameThreads) {
+    : pool(frameThreads.most()), threads(frameThreads),
+      earlierPoints(std::make_unique<VertexScratch>()) {
     for (int worker = 0; worker < pool.participants(); ++worker) {
         scratches.push_back(std::make_unique<WorkerScratch>());
     }
@@ -98,6 +101,9 @@ void FrameRenderer::planJobs(const ColorTarget& target) {
     if (outputs.size() < jobs.size()) {
         outputs.resize(jobs.size());
         jobBands.resize(jobs.size());
+    }
+    if (earlierPoints->reachingLights.size() < lights.size()) {
+        earlierPoints->reachingLights.resize(lights.size());
     }
     for (auto& scratch : scratches) {
         if (scratch->vertex.reachingLights.size() < lights.size()) {
@@ -228,38 +234,10 @@ void FrameRenderer::drawInOrder(const ColorTarget& target) {
         const DepthMode depth = depthModeOf(draw.state);
         int firstBand = bandCount;
         int lastBand = -1;
-        for (std::uint32_t j = draw.jobFirst; j < draw.jobFirst + draw.jobCount; ++j) {
-            JobOutput& out = outputs[j];
-            ShadedPoints points{};
-            if (shadeJob(jobs[j], scratch, target, out, points)) {
-                if (points.firstRow <= points.lastRow) {
-                    firstBand = std::min(firstBand, points.firstRow >> kBandShift);
-                    lastBand = std::max(lastBand, points.lastRow >> kBandShift);
-                    drawPointsInOrder(scratch.vertex.samples, scratch.vertex.band,
-                                      std::size_t(points.count), target, depth, tileShift,
-                                      bandTiles);
-                }
-                continue;
-            }
-            const std::size_t count = out.triangles.size();
-            if (count == 0) {
-                continue;
-            }
-            for (const TriangleSetup& t : out.triangles) {
-                const int low = t.minY >> kBandShift, high = t.maxY >> kBandShift;
-                firstBand = std::min(firstBand, low);
-                lastBand = std::max(lastBand, high);
-                const std::uint64_t tiles = DirtyBand::tilesOver(t.minX, t.maxX + 1, tileShift);
-                for (int band = low; band <= high; ++band) {
-                    bandTiles[band] |= tiles;
-                }
-            }
-            std::vector<std::uint32_t>& order = scratch.inOrder;
-            while (order.size() < count) {
-                order.push_back(std::uint32_t(order.size()));
-            }
-            rasterizeTriangles(out.triangles.data(), order.data(), count, 0, target.height, target,
-                               depth, tileShift);
+        if (draw.type == D3DPT_POINTLIST) {
+            drawPointJobsInOrder(draw, target, depth, tileShift, firstBand, lastBand);
+        } else {
+            drawTriangleJobsInOrder(draw, target, depth, tileShift, firstBand, lastBand);
         }
         for (int band = firstBand; band <= lastBand; ++band) {
             if (target.bands != nullptr) {
@@ -270,6 +248,78 @@ void FrameRenderer::drawInOrder(const ColorTarget& target) {
             }
             bandTiles[band] = 0;
         }
+    }
+}
+
+// A triangle draw's jobs on one thread, each drawn as soon as it is set up.
+void FrameRenderer::drawTriangleJobsInOrder(const DrawCommand& draw, const ColorTarget& target,
+                                            const DepthMode& depth, int tileShift, int& firstBand,
+                                            int& lastBand) {
+    WorkerScratch& scratch = *scratches[0];
+    std::uint64_t* bandTiles = scratch.bandTiles.data();
+    for (std::uint32_t j = draw.jobFirst; j < draw.jobFirst + draw.jobCount; ++j) {
+        JobOutput& out = outputs[j];
+        ShadedPoints points{};
+        shadeJob(jobs[j], scratch, target, out, points);
+        const std::size_t count = out.triangles.size();
+        if (count == 0) {
+            continue;
+        }
+        for (const TriangleSetup& t : out.triangles) {
+            const int low = t.minY >> kBandShift, high = t.maxY >> kBandShift;
+            firstBand = std::min(firstBand, low);
+            lastBand = std::max(lastBand, high);
+            const std::uint64_t tiles = DirtyBand::tilesOver(t.minX, t.maxX + 1, tileShift);
+            for (int band = low; band <= high; ++band) {
+                bandTiles[band] |= tiles;
+            }
+        }
+        std::vector<std::uint32_t>& order = scratch.inOrder;
+        while (order.size() < count) {
+            order.push_back(std::uint32_t(order.size()));
+        }
+        rasterizeTriangles(out.triangles.data(), order.data(), count, 0, target.height, target,
+                           depth, tileShift);
+    }
+}
+
+// A point list's jobs on one thread. Each point is a load and a store at a pixel anywhere in the
+// planes, so its pixels are asked for kPointsAhead points before it is drawn; a job is drawn only
+// once the next one is shaded, so that its last points can ask for the next job's first pixels,
+// which would otherwise be drawn without having been asked for. Shading touches no pixel, so
+// every pixel still sees the points in the draw's order.
+void FrameRenderer::drawPointJobsInOrder(const DrawCommand& draw, const ColorTarget& target,
+                                         const DepthMode& depth, int tileShift, int& firstBand,
+                                         int& lastBand) {
+    std::uint64_t* bandTiles = scratches[0]->bandTiles.data();
+    VertexScratch* shading = &scratches[0]->vertex;
+    VertexScratch* drawing = earlierPoints.get();
+    std::size_t waiting = 0; // points in drawing still to be drawn
+    const std::uint32_t end = draw.jobFirst + draw.jobCount;
+    for (std::uint32_t j = draw.jobFirst; j <= end; ++j) {
+        std::size_t shaded = 0;
+        if (j < end) {
+            const GeometryJob& job = jobs[j];
+            const ShadedPoints points =
+                shadePoints(draw, lights.data(), job.firstPrimitive, int(job.primitiveCount),
+                            target.width, target.height, *shading);
+            if (points.firstRow <= points.lastRow) {
+                firstBand = std::min(firstBand, points.firstRow >> kBandShift);
+                lastBand = std::max(lastBand, points.lastRow >> kBandShift);
+                shaded = std::size_t(points.count);
+            }
+        }
+        if (waiting != 0) {
+            // The next job's first points follow the waiting ones (the scratch holds a job and
+            // more), to be asked for but not drawn.
+            const std::size_t ahead = std::min(shaded, kPointsAhead);
+            std::copy_n(shading->samples, ahead, drawing->samples + waiting);
+            std::copy_n(shading->band, ahead, drawing->band + waiting);
+            drawPointsInOrder(drawing->samples, drawing->band, waiting, waiting + ahead, target,
+                              depth, tileShift, bandTiles);
+        }
+        std::swap(shading, drawing);
+        waiting = shaded;
     }
 }
 

@@ -83,6 +83,11 @@ private:
     bool shadeJob(const GeometryJob& job, WorkerScratch& scratch, const ColorTarget& target,
                   JobOutput& out, ShadedPoints& points);
     void drawInOrder(const ColorTarget& target);
+    void drawTriangleJobsInOrder(const DrawCommand& draw, const ColorTarget& target,
+                                 const DepthMode& depth, int tileShift, int& firstBand,
+                                 int& lastBand);
+    void drawPointJobsInOrder(const DrawCommand& draw, const ColorTarget& target,
+                              const DepthMode& depth, int tileShift, int& firstBand, int& lastBand);
     void emitPlaced(const VertexScratch& placed, int a, int b, int c, const DrawCommand& draw,
                     const ColorTarget& target, JobOutput& out);
     void emitTriangle(const ShadedVertex& a, const ShadedVertex& b, const ShadedVertex& c,
@@ -107,6 +112,9 @@ private:
     std::vector<BandRange> jobBands;
     std::vector<BandRange> drawBands; // per command: the bands its jobs touch (draws only)
     std::vector<std::unique_ptr<WorkerScratch>> scratches;
+    // Drawing on one thread: the samples of a point job shaded before the one in the worker's
+    // scratch, drawn once that one is shaded (see drawPointJobsInOrder).
+    std::unique_ptr<VertexScratch> earlierPoints;
     int bandCount = 0;
     // Rough work of the frame's two phases, to size how many threads each wakes.
     std::uint64_t geometryWork = 0;

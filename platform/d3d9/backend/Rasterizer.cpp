@@ -115,9 +115,6 @@ std::uint64_t rasterizePortableBatch(const TriangleSetup* triangles, const std::
     return tiles;
 }
 
-// How many points ahead of the one being drawn in command order its pixels are asked for.
-constexpr std::size_t kPointsAhead = 48;
-
 // Where the points of one band go: each of its rows in each plane, so that a point finds its
 // pixel with a load where a product of row and pitch would take two instructions.
 struct PointTarget {
@@ -646,8 +643,8 @@ namespace {
 
 template <bool DepthTest>
 void pointsInOrder(const PointSample* points, const std::uint16_t* bands, std::size_t count,
-                   const ColorTarget& color, const DepthMode& depth, int tileShift,
-                   std::uint64_t* bandTiles) {
+                   std::size_t readable, const ColorTarget& color, const DepthMode& depth,
+                   int tileShift, std::uint64_t* bandTiles) {
     const std::size_t colorPitch = std::size_t(color.pitch);
     const std::size_t depthPitch = DepthTest ? std::size_t(depth.target.pitch) : 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -655,7 +652,7 @@ void pointsInOrder(const PointSample* points, const std::uint16_t* bands, std::s
         // pixels of a later point are asked for while this one is drawn. At the largest settings
         // a tick then takes 0.90x the processor time (one thread, median of 40 alternating
         // rounds of 10 ticks in one process).
-        if (i + kPointsAhead < count && bands[i + kPointsAhead] != kNoBand) {
+        if (i + kPointsAhead < readable && bands[i + kPointsAhead] != kNoBand) {
             const PointSample& later = points[i + kPointsAhead];
             const std::size_t y =
                 (std::size_t(bands[i + kPointsAhead]) << kBandShift) + std::size_t(later.row());
@@ -681,12 +678,12 @@ void pointsInOrder(const PointSample* points, const std::uint16_t* bands, std::s
 } // namespace
 
 void drawPointsInOrder(const PointSample* points, const std::uint16_t* bands, std::size_t count,
-                       const ColorTarget& color, const DepthMode& depth, int tileShift,
-                       std::uint64_t* bandTiles) {
+                       std::size_t readable, const ColorTarget& color, const DepthMode& depth,
+                       int tileShift, std::uint64_t* bandTiles) {
     if (depth.test) {
-        pointsInOrder<true>(points, bands, count, color, depth, tileShift, bandTiles);
+        pointsInOrder<true>(points, bands, count, readable, color, depth, tileShift, bandTiles);
     } else {
-        pointsInOrder<false>(points, bands, count, color, depth, tileShift, bandTiles);
+        pointsInOrder<false>(points, bands, count, readable, color, depth, tileShift, bandTiles);
     }
 }
 

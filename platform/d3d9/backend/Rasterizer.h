@@ -60,9 +60,13 @@ std::uint64_t drawPoints(const PointSample* points, const std::uint16_t* bands, 
 
 // Draws every point of points[0 .. count - 1] that is in a band (bands[i] != kNoBand), in their
 // order, as drawPoints draws those of each band; the column tile of each goes into
-// bandTiles[its band].
+// bandTiles[its band]. Points count .. readable - 1, the next points to be drawn, are not drawn:
+// their pixels are only asked for ahead, as those of the points drawn are.
 void drawPointsInOrder(const PointSample* points, const std::uint16_t* bands, std::size_t count,
-                       const ColorTarget& color, const DepthMode& depth, int tileShift,
-                       std::uint64_t* bandTiles);
+                       std::size_t readable, const ColorTarget& color, const DepthMode& depth,
+                       int tileShift, std::uint64_t* bandTiles);
+
+// How many points ahead of the one being drawn drawPointsInOrder asks for their pixels.
+constexpr std::size_t kPointsAhead = 48;
 
 } // namespace d3d9sw
