@@ -502,14 +502,6 @@ void FrameRenderer::runBand(int band, const ColorTarget& target) {
 
 namespace {
 
-template <class T>
-void fillRows(T* pixels, int pitch, int top, int bottom, int left, int right, T value) {
-    for (int y = top; y < bottom; ++y) {
-        T* row = pixels + std::size_t(y) * std::size_t(pitch);
-        std::fill(row + left, row + right, value);
-    }
-}
-
 // One plane's part of a clear in the rows top .. bottom - 1 of band `band`.
 template <class T>
 void clearPlane(T* pixels, int pitch, DirtyBand* bands, int band, int top, int bottom, int width,

@@ -687,6 +687,74 @@ void drawPointsInOrder(const PointSample* points, const std::uint16_t* bands, st
     }
 }
 
+namespace {
+
+template <class T>
+void fillRowsPortable(T* pixels, int pitch, int top, int bottom, int left, int right, T value) {
+    for (int y = top; y < bottom; ++y) {
+        T* row = pixels + std::size_t(y) * std::size_t(pitch);
+        std::fill(row + left, row + right, value);
+    }
+}
+
+#if defined(__x86_64__)
+// A clear writes lines that are rarely in the caches, and each store waits in the store buffer
+// until its line arrives: the wider the stores, the more lines the buffer keeps coming at once.
+// With AVX-512F one store fills a line of a row of a column tile in either plane.
+#define D3D9SW_FILL_ROWS(suffix, attributes, Vector, bytes, set1, store)                           \
+    template <class T>                                                                             \
+    attributes void fillRows##suffix(T* pixels, int pitch, int top, int bottom, int left,          \
+                                     int right, T value) {                                         \
+        constexpr int kPerStore = int(bytes / sizeof(T));                                          \
+        /* The value in every 32 bits: twice for a depth. */                                       \
+        const std::uint32_t word =                                                                 \
+            sizeof(T) == 4 ? std::uint32_t(value) : std::uint32_t(value) * 0x10001u;               \
+        const Vector values = set1(int(word));                                                     \
+        for (int y = top; y < bottom; ++y) {                                                       \
+            T* row = pixels + std::size_t(y) * std::size_t(pitch);                                 \
+            int x = left;                                                                          \
+            for (; x + kPerStore <= right; x += kPerStore) {                                       \
+                store(reinterpret_cast<Vector*>(row + x), values);                                 \
+            }                                                                                      \
+            std::fill(row + x, row + right, value);                                                \
+        }                                                                                          \
+    }
+D3D9SW_FILL_ROWS(Avx2, __attribute__((target("avx2"))), __m256i, 32, _mm256_set1_epi32,
+                 _mm256_storeu_si256)
+D3D9SW_FILL_ROWS(Avx512, __attribute__((target("avx512f"))), __m512i, 64, _mm512_set1_epi32,
+                 _mm512_storeu_si512)
+#undef D3D9SW_FILL_ROWS
+#endif
+
+template <class T>
+void fillRowsWith(T* pixels, int pitch, int top, int bottom, int left, int right, T value) {
+#if defined(__x86_64__)
+    static const bool avx512 = processorFeatures().avx512;
+    static const bool avx2 = processorFeatures().avx2;
+    if (avx512) {
+        fillRowsAvx512(pixels, pitch, top, bottom, left, right, value);
+        return;
+    }
+    if (avx2) {
+        fillRowsAvx2(pixels, pitch, top, bottom, left, right, value);
+        return;
+    }
+#endif
+    fillRowsPortable(pixels, pitch, top, bottom, left, right, value);
+}
+
+} // namespace
+
+void fillRows(std::uint32_t* pixels, int pitch, int top, int bottom, int left, int right,
+              std::uint32_t value) {
+    fillRowsWith(pixels, pitch, top, bottom, left, right, value);
+}
+
+void fillRows(std::uint16_t* pixels, int pitch, int top, int bottom, int left, int right,
+              std::uint16_t value) {
+    fillRowsWith(pixels, pitch, top, bottom, left, right, value);
+}
+
 std::uint64_t drawPoints(const PointSample* points, const std::uint16_t* bands, std::size_t count,
                          int band, const ColorTarget& color, const DepthMode& depth,
                          int tileShift) {

@@ -58,6 +58,13 @@ std::uint64_t drawPoints(const PointSample* points, const std::uint16_t* bands, 
 std::uint64_t drawPoints(const PointSample* points, const std::uint16_t* bands, std::size_t count,
                          int band, const ColorTarget& color, const DepthMode& depth, int tileShift);
 
+// Sets pixels left .. right - 1 of rows top .. bottom - 1 of a plane of `pitch` pixels a row to
+// value (a clear), with the fastest kernel.
+void fillRows(std::uint32_t* pixels, int pitch, int top, int bottom, int left, int right,
+              std::uint32_t value);
+void fillRows(std::uint16_t* pixels, int pitch, int top, int bottom, int left, int right,
+              std::uint16_t value);
+
 // Draws every point of points[0 .. count - 1] that is in a band (bands[i] != kNoBand), in their
 // order, as drawPoints draws those of each band; the column tile of each goes into
 // bandTiles[its band]. Points count .. readable - 1, the next points to be drawn, are not drawn:
