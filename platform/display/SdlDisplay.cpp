@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <poll.h>
 #include <string>
 #include <vector>
 
@@ -401,12 +402,33 @@ bool SdlDisplay::waitEvents(std::uint32_t timeoutMs, WindowEvents& events) {
 }
 
 int SdlDisplay::firstEvent(SDL_Event& event, std::uint32_t timeoutMs) {
-    if (timeoutMs == 0)
-        return SDL_PollEvent(&event);
+    const int got = SDL_PollEvent(&event);
+    if (got != 0 || timeoutMs == 0)
+        return got;
+    if (state->x11 != nullptr)
+        return sleepOnConnection(event, timeoutMs);
     if (timeoutMs == INFINITE_WAIT)
         return SDL_WaitEvent(&event);
     return SDL_WaitEventTimeout(&event,
                                 static_cast<int>(std::min<std::uint32_t>(timeoutMs, INT_MAX)));
+}
+
+// SDL's own wait reads the connection over and over before and after it sleeps (fourteen reads
+// that find nothing, each a system call, on every tick of a saver that draws 30 frames a
+// second). SDL has just taken in what there was; one more look, which also sends what is
+// buffered and takes in what xcb may hold already, makes sure nothing is left above the socket,
+// so nothing can come but through it: sleep on it, and ask SDL again only when something came.
+int SdlDisplay::sleepOnConnection(SDL_Event& event, std::uint32_t timeoutMs) {
+    Display* x11 = state->x11;
+    if (XEventsQueued(x11, QueuedAfterFlush) == 0) {
+        pollfd connection{ConnectionNumber(x11), POLLIN, 0};
+        const int timeout = timeoutMs == INFINITE_WAIT
+                                ? -1
+                                : static_cast<int>(std::min<std::uint32_t>(timeoutMs, INT_MAX));
+        if (poll(&connection, 1, timeout) == 0)
+            return 0; // nothing came in time
+    }
+    return SDL_PollEvent(&event);
 }
 
 bool SdlDisplay::translate(const SDL_Event& event, WindowEvents& events) {

@@ -36,7 +36,9 @@ public:
 
 private:
     // The first event, waited for at most timeoutMs; 0 when none came.
-    static int firstEvent(SDL_Event& event, std::uint32_t timeoutMs);
+    int firstEvent(SDL_Event& event, std::uint32_t timeoutMs);
+    // Waits on the X connection itself, at most timeoutMs, for the first event.
+    int sleepOnConnection(SDL_Event& event, std::uint32_t timeoutMs);
     // Tells events what one SDL event means; true when it told something.
     bool translate(const SDL_Event& event, WindowEvents& events);
     bool windowEvent(const SDL_WindowEvent& event, WindowEvents& events);
