@@ -101,6 +101,34 @@ void rasterizePortable(const TriangleSetup& s, int bandTop, int bandBottom,
     }
 }
 
+// How many rows of a triangle askForRows asks for at most.
+constexpr int kRowsAskedFor = 24;
+
+// Asks for the pixels at both ends of the first rows of a triangle that a band draws, before it
+// is drawn. Each row of a triangle starts on lines of its own in both planes, which are rarely
+// in the caches: one after another, a row waited for its lines before the next row asked for
+// its own. A ribbon's triangles are a few pixels wide and about nine rows high.
+inline __attribute__((always_inline)) void askForRows(const TriangleSetup& s, int bandTop,
+                                                      int bandBottom, const ColorTarget& color,
+                                                      const DepthMode& depth) {
+    const int top = std::max(s.minY, bandTop);
+    const int bottom = std::min({s.maxY, bandBottom - 1, top + kRowsAskedFor - 1});
+    const int width = s.maxX - s.minX;
+    const std::uint32_t* colorAt = color.pixels + std::ptrdiff_t(top) * color.pitch + s.minX;
+    for (int y = top; y <= bottom; ++y, colorAt += color.pitch) {
+        __builtin_prefetch(colorAt, 1);
+        __builtin_prefetch(colorAt + width, 1);
+    }
+    if (depth.test) {
+        const std::ptrdiff_t pitch = depth.target.pitch;
+        const std::uint16_t* depthAt = depth.target.pixels + std::ptrdiff_t(top) * pitch + s.minX;
+        for (int y = top; y <= bottom; ++y, depthAt += pitch) {
+            __builtin_prefetch(depthAt, 1);
+            __builtin_prefetch(depthAt + width, 1);
+        }
+    }
+}
+
 // The triangles one after another, each with the loop above.
 std::uint64_t rasterizePortableBatch(const TriangleSetup* triangles, const std::uint32_t* order,
                                      std::size_t count, int bandTop, int bandBottom,
@@ -110,6 +138,7 @@ std::uint64_t rasterizePortableBatch(const TriangleSetup* triangles, const std::
     for (std::size_t i = 0; i < count; ++i) {
         const TriangleSetup& s = triangles[order[i]];
         tiles |= DirtyBand::tilesOver(s.minX, s.maxX + 1, tileShift);
+        askForRows(s, bandTop, bandBottom, color, depth);
         rasterizePortable(s, bandTop, bandBottom, color, depth);
     }
     return tiles;
@@ -450,6 +479,7 @@ rasterizeAvx2(const TriangleSetup* triangles, const std::uint32_t* order, std::s
     for (std::size_t i = 0; i < count; ++i) {
         const TriangleSetup& s = triangles[order[i]];
         tiles |= DirtyBand::tilesOver(s.minX, s.maxX + 1, tileShift);
+        askForRows(s, bandTop, bandBottom, color, depth);
         drawTriangle<DepthTest>(s, bandTop, bandBottom, color, depth);
     }
     return tiles;
