@@ -104,10 +104,10 @@ void rasterizePortable(const TriangleSetup& s, int bandTop, int bandBottom,
 // How many rows of a triangle askForRows asks for at most.
 constexpr int kRowsAskedFor = 24;
 
-// Asks for the pixels at both ends of the first rows of a triangle that a band draws, before it
-// is drawn. Each row of a triangle starts on lines of its own in both planes, which are rarely
-// in the caches: one after another, a row waited for its lines before the next row asked for
-// its own. A ribbon's triangles are a few pixels wide and about nine rows high.
+// Asks for the pixels at both ends of the first rows of a triangle that a band draws, while the
+// triangle before it is drawn. Each row of a triangle starts on lines of its own in both planes,
+// which are rarely in the caches: one after another, a row waited for its lines before the next
+// row asked for its own. A ribbon's triangles are a few pixels wide and about nine rows high.
 inline __attribute__((always_inline)) void askForRows(const TriangleSetup& s, int bandTop,
                                                       int bandBottom, const ColorTarget& color,
                                                       const DepthMode& depth) {
@@ -129,6 +129,21 @@ inline __attribute__((always_inline)) void askForRows(const TriangleSetup& s, in
     }
 }
 
+// Before triangle i of a batch is drawn: the rows of the next one are asked for (and of the
+// first, which no triangle before it asked for).
+inline __attribute__((always_inline)) void askForNext(const TriangleSetup* triangles,
+                                                      const std::uint32_t* order, std::size_t count,
+                                                      std::size_t i, int bandTop, int bandBottom,
+                                                      const ColorTarget& color,
+                                                      const DepthMode& depth) {
+    if (i == 0) {
+        askForRows(triangles[order[0]], bandTop, bandBottom, color, depth);
+    }
+    if (i + 1 < count) {
+        askForRows(triangles[order[i + 1]], bandTop, bandBottom, color, depth);
+    }
+}
+
 // The triangles one after another, each with the loop above.
 std::uint64_t rasterizePortableBatch(const TriangleSetup* triangles, const std::uint32_t* order,
                                      std::size_t count, int bandTop, int bandBottom,
@@ -138,7 +153,7 @@ std::uint64_t rasterizePortableBatch(const TriangleSetup* triangles, const std::
     for (std::size_t i = 0; i < count; ++i) {
         const TriangleSetup& s = triangles[order[i]];
         tiles |= DirtyBand::tilesOver(s.minX, s.maxX + 1, tileShift);
-        askForRows(s, bandTop, bandBottom, color, depth);
+        askForNext(triangles, order, count, i, bandTop, bandBottom, color, depth);
         rasterizePortable(s, bandTop, bandBottom, color, depth);
     }
     return tiles;
@@ -479,7 +494,7 @@ rasterizeAvx2(const TriangleSetup* triangles, const std::uint32_t* order, std::s
     for (std::size_t i = 0; i < count; ++i) {
         const TriangleSetup& s = triangles[order[i]];
         tiles |= DirtyBand::tilesOver(s.minX, s.maxX + 1, tileShift);
-        askForRows(s, bandTop, bandBottom, color, depth);
+        askForNext(triangles, order, count, i, bandTop, bandBottom, color, depth);
         drawTriangle<DepthTest>(s, bandTop, bandBottom, color, depth);
     }
     return tiles;
