@@ -9,7 +9,7 @@ set -euo pipefail
 # at build time: it makes the dialog's tables and the icon from the resource script.
 build_packages=(
   cmake g++ make pkg-config python3
-  libsdl2-dev libsdl2-ttf-dev libx11-dev libfontconfig-dev fontconfig fonts-dejavu-core
+  libsdl2-dev libsdl2-ttf-dev libx11-dev libxext-dev libfontconfig-dev fontconfig fonts-dejavu-core
   libpng-dev
   libbenchmark-dev
 )

@@ -18,6 +18,7 @@
 #include "platform/display/SdlInputMessage.h"
 #include "platform/display/XConnectionWatch.h"
 #include "platform/display/XDisplayProbe.h"
+#include "platform/display/XShmImage.h"
 #include "platform/win32/WinUser.h"
 
 namespace {
@@ -34,7 +35,23 @@ struct NativeWindow {
     std::uint64_t shownSerial = 0;
     SDL_Surface* shownSurface = nullptr;
     std::vector<SDL_Rect> updates; // room for the rectangles of one frame
+    // On X, the window's pixels in memory shared with the server, in place of SDL's surface;
+    // refused: none can be had, and SDL's surface shows the frames.
+    XShmImage shared;
+    bool sharedRefused = false;
+    const void* sharedShown = nullptr; // the pixels the screen shows a frame of, as shownSurface
+    std::vector<XShmImage::Rect> sharedUpdates;
 };
+
+// Copies the rows [top, bottom) of columns [left, right) of frame into pixels of the frame's own
+// format, the last row first (see present).
+void copyRows(const FrameView& frame, std::uint32_t* pixels, int pitch, int left, int top,
+              int right, int bottom) {
+    for (int y = bottom - 1; y >= top; --y)
+        std::memcpy(pixels + static_cast<std::ptrdiff_t>(y) * pitch + left,
+                    frame.pixels + static_cast<std::ptrdiff_t>(y) * frame.pitch + left,
+                    static_cast<std::size_t>(right - left) * 4);
+}
 
 // Copies the rows [top, bottom) of columns [left, right) of frame to surface, the last row
 // first (see present).
@@ -55,6 +72,76 @@ void copyPixels(const FrameView& frame, SDL_Surface* surface, int left, int top,
                               left * surface->format->BytesPerPixel,
                           surface->pitch);
     }
+}
+
+// The window's pixels shared with the X server, at its size: made, or made again when the size
+// changed; null where SDL's surface shows its frames.
+XShmImage* sharedImage(Display* x11, NativeWindow* native) {
+    if (native->sharedRefused || native->xid == 0 || x11 == nullptr)
+        return nullptr;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(native->sdl, &width, &height);
+    XShmImage& shared = native->shared;
+    if (shared.held() && shared.width() == width && shared.height() == height)
+        return &shared;
+    native->sharedShown = nullptr; // new pixels: the screen shows nothing of them
+    try {
+        native->sharedUpdates.resize(static_cast<std::size_t>(std::max(height, 1)));
+    } catch (const std::bad_alloc&) {
+        shared.destroy();
+        return nullptr;
+    }
+    if (!shared.create(x11, native->xid, width, height)) {
+        native->sharedRefused = true;
+        return nullptr;
+    }
+    return &shared;
+}
+
+bool presentShared(NativeWindow* native, XShmImage& shared, const FrameView& frame) {
+    const bool sameSize = frame.width == shared.width() && frame.height == shared.height();
+    const bool follows =
+        frame.changed != nullptr && frame.source != nullptr && sameSize &&
+        frame.source == native->shownSource && frame.serial == native->shownSerial + 1 &&
+        shared.pixels() == native->sharedShown &&
+        static_cast<std::size_t>(frame.changedCount) <= native->sharedUpdates.size();
+    const bool inPlace =
+        sameSize && frame.pixels == shared.pixels() && frame.pitch == shared.pitch();
+    if (!inPlace)
+        shared.settle(); // the pixels are written below
+    std::vector<XShmImage::Rect>& updates = native->sharedUpdates;
+    int count = 0;
+    if (follows) {
+        // The last rectangle first, bottom row first, as for SDL's surface below.
+        for (int i = frame.changedCount - 1; i >= 0; --i) {
+            const FrameRect& r = frame.changed[i];
+            const int left = std::max(r.left, 0);
+            const int top = std::max(r.top, 0);
+            const int right = std::min(r.right, frame.width);
+            const int bottom = std::min(r.bottom, frame.height);
+            if (left >= right || top >= bottom)
+                continue;
+            if (!inPlace)
+                copyRows(frame, shared.pixels(), shared.pitch(), left, top, right, bottom);
+            updates[static_cast<std::size_t>(count++)] = {left, top, right, bottom};
+        }
+    } else {
+        if (!inPlace) {
+            const int width = std::min(frame.width, shared.width());
+            const int height = std::min(frame.height, shared.height());
+            if (width < shared.width() || height < shared.height())
+                std::memset(shared.pixels(), 0,
+                            static_cast<std::size_t>(shared.pitch()) * shared.height() * 4);
+            copyRows(frame, shared.pixels(), shared.pitch(), 0, 0, width, height);
+        }
+        updates[static_cast<std::size_t>(count++)] = {0, 0, shared.width(), shared.height()};
+    }
+    shared.put(updates.data(), count);
+    native->shownSource = sameSize ? frame.source : nullptr;
+    native->shownSerial = frame.serial;
+    native->sharedShown = shared.pixels();
+    return true;
 }
 
 } // namespace
@@ -266,8 +353,14 @@ bool SdlDisplay::attach(HWND window, const WindowPlacement& place, const char* t
         state->x11 = info.info.x11.display;
     const unsigned long xid = x11 ? info.info.x11.window : 0;
     bool fullScreen = place.kind == PlacementKind::FullScreen;
-    state->windows.push_back(
-        new NativeWindow{sdl, window, xid, foreign, fullScreen, false, nullptr, 0, nullptr, {}});
+    auto* native = new NativeWindow();
+    native->sdl = sdl;
+    native->window = window;
+    native->xid = xid;
+    native->foreign = foreign;
+    native->fullScreen = fullScreen;
+    native->hadFocus = false;
+    state->windows.push_back(native);
     return true;
 }
 
@@ -276,6 +369,7 @@ void SdlDisplay::detach(HWND window) {
     if (native == nullptr)
         return;
     std::erase(state->windows, native);
+    native->shared.destroy();
     if (native->foreign) {
         // The window is someone else's: SDL lets go of it without destroying it.
         SDL_SetWindowData(native->sdl, "", nullptr);
@@ -301,6 +395,8 @@ bool SdlDisplay::present(HWND window, const FrameView& frame) {
     NativeWindow* native = state->byHandle(window);
     if (native == nullptr)
         return false;
+    if (XShmImage* shared = sharedImage(state->x11, native))
+        return presentShared(native, *shared, frame);
     SDL_Surface* surface = SDL_GetWindowSurface(native->sdl);
     if (surface == nullptr) {
         native->shownSource = nullptr;
@@ -370,6 +466,17 @@ bool SdlDisplay::lendPixels(HWND window, int width, int height, WindowPixels& pi
     NativeWindow* native = state->byHandle(window);
     if (native == nullptr)
         return false;
+    if (XShmImage* shared = sharedImage(state->x11, native)) {
+        if (shared->width() != width || shared->height() != height)
+            return false;
+        shared->settle(); // the device writes them next
+        pixels.pixels = shared->pixels();
+        pixels.pitch = shared->pitch();
+        const bool known = shared->pixels() == native->sharedShown;
+        pixels.source = known ? native->shownSource : nullptr;
+        pixels.serial = known ? native->shownSerial : 0;
+        return true;
+    }
     SDL_Surface* surface = SDL_GetWindowSurface(native->sdl);
     // Only pixels that are the frame's own format and always reachable can be written in place.
     if (surface == nullptr || SDL_MUSTLOCK(surface) || surface->w != width ||
@@ -418,14 +525,21 @@ int SdlDisplay::firstEvent(SDL_Event& event, std::uint32_t timeoutMs) {
 // second). SDL has just taken in what there was; one more look, which also sends what is
 // buffered and takes in what xcb may hold already, makes sure nothing is left above the socket,
 // so nothing can come but through it: sleep on it, and ask SDL again only when something came.
+//
+// A frame just sent to the server is answered within microseconds by the word that the server
+// has read it, which would wake the sleep only for it to sleep again. A wait that ends in a
+// timer (the next frame) is not woken for it: it sleeps its time, and what came meanwhile,
+// input too, is taken when it ends.
 int SdlDisplay::sleepOnConnection(SDL_Event& event, std::uint32_t timeoutMs) {
     Display* x11 = state->x11;
     if (XEventsQueued(x11, QueuedAfterFlush) == 0) {
-        pollfd connection{ConnectionNumber(x11), POLLIN, 0};
         const int timeout = timeoutMs == INFINITE_WAIT
                                 ? -1
                                 : static_cast<int>(std::min<std::uint32_t>(timeoutMs, INT_MAX));
-        if (poll(&connection, 1, timeout) == 0)
+        const bool sending = std::any_of(state->windows.begin(), state->windows.end(),
+                                         [](const NativeWindow* w) { return w->shared.sending(); });
+        pollfd connection{ConnectionNumber(x11), POLLIN, 0};
+        if (poll(&connection, sending && timeout >= 0 ? 0 : 1, timeout) == 0)
             return 0; // nothing came in time
     }
     return SDL_PollEvent(&event);
@@ -471,8 +585,13 @@ bool SdlDisplay::windowEvent(const SDL_WindowEvent& event, WindowEvents& events)
 }
 
 bool SdlDisplay::systemEvent(const SDL_SysWMmsg* message, WindowEvents& events) {
-    if (message == nullptr || message->subsystem != SDL_SYSWM_X11 ||
-        message->msg.x11.event.type != DestroyNotify)
+    if (message == nullptr || message->subsystem != SDL_SYSWM_X11)
+        return false;
+    for (NativeWindow* native : state->windows) {
+        if (native->shared.completes(message->msg.x11.event))
+            return false;
+    }
+    if (message->msg.x11.event.type != DestroyNotify)
         return false;
     NativeWindow* native = state->byXid(message->msg.x11.event.xdestroywindow.window);
     if (native == nullptr)

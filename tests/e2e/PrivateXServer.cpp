@@ -8,7 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-PrivateXServer::PrivateXServer(const std::vector<std::string>& screens) {
+PrivateXServer::PrivateXServer(const std::vector<std::string>& screens,
+                               const std::vector<std::string>& options) {
     int ready[2];
     if (pipe(ready) != 0) {
         return;
@@ -23,6 +24,7 @@ PrivateXServer::PrivateXServer(const std::vector<std::string>& screens) {
     for (std::size_t i = 0; i < screens.size(); ++i) {
         args.insert(args.end(), {"-screen", std::to_string(i), screens[i]});
     }
+    args.insert(args.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (std::string& arg : args) {
         argv.push_back(arg.data());

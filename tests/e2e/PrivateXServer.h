@@ -11,8 +11,10 @@ public:
     // screen: the size and depth of its one screen, as Xvfb's -screen takes it.
     explicit PrivateXServer(const std::string& screen = "640x480x24")
         : PrivateXServer(std::vector<std::string>{screen}) {}
-    // One screen of each size given, numbered in that order (":N.0", ":N.1", ...).
-    explicit PrivateXServer(const std::vector<std::string>& screens);
+    // One screen of each size given, numbered in that order (":N.0", ":N.1", ...); options go
+    // to Xvfb as they stand (for example {"-extension", "MIT-SHM"}: a server without it).
+    explicit PrivateXServer(const std::vector<std::string>& screens,
+                            const std::vector<std::string>& options = {});
     ~PrivateXServer();
     PrivateXServer(const PrivateXServer&) = delete;
     PrivateXServer& operator=(const PrivateXServer&) = delete;

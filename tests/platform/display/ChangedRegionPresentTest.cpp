@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@
 #include "platform/frame/WindowEvents.h"
 #include "platform/frame/WindowPresenter.h"
 #include "platform/scrnsave/FpsOverlay.h"
+#include "tests/e2e/PrivateXServer.h"
+#include "tests/e2e/ScopedVariable.h"
 #include "tests/support/WindowedParameters.h"
 
 // Xlib's macros (None, Status, ...) would break GoogleTest's headers: it comes last.
@@ -183,21 +186,27 @@ protected:
         ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     }
 
-    // How many pixels of the X window differ from the last frame presented.
+    // How many pixels of the X window differ from the last frame presented. The display sends
+    // a frame without waiting for the server, which takes it in its own time: what the window
+    // shows is looked at until it is the frame, for at most a few seconds.
     int pixelsOffScreen() {
-        XSync(x, False);
-        XImage* image = XGetImage(x, xWindow, 0, 0, unsigned(presenter.lastWidth),
-                                  unsigned(presenter.lastHeight), AllPlanes, ZPixmap);
-        if (image == nullptr)
-            return -1;
-        int wrong = 0;
-        for (int py = 0; py < presenter.lastHeight; ++py)
-            for (int px = 0; px < presenter.lastWidth; ++px) {
-                const std::uint32_t shown = std::uint32_t(XGetPixel(image, px, py)) & 0xFFFFFF;
-                if (shown != presenter.last[std::size_t(py * presenter.lastWidth + px)])
-                    ++wrong;
-            }
-        XDestroyImage(image);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        int wrong = -1;
+        do {
+            XSync(x, False);
+            XImage* image = XGetImage(x, xWindow, 0, 0, unsigned(presenter.lastWidth),
+                                      unsigned(presenter.lastHeight), AllPlanes, ZPixmap);
+            if (image == nullptr)
+                return -1;
+            wrong = 0;
+            for (int py = 0; py < presenter.lastHeight; ++py)
+                for (int px = 0; px < presenter.lastWidth; ++px) {
+                    const std::uint32_t shown = std::uint32_t(XGetPixel(image, px, py)) & 0xFFFFFF;
+                    if (shown != presenter.last[std::size_t(py * presenter.lastWidth + px)])
+                        ++wrong;
+                }
+            XDestroyImage(image);
+        } while (wrong != 0 && std::chrono::steady_clock::now() < deadline);
         return wrong;
     }
 
@@ -233,7 +242,41 @@ protected:
     IDirect3DVertexBuffer9* buffer = nullptr;
 };
 
-TEST_F(ChangedRegionPresentTest, SquaresThatMoveShrinkAndVanishLeaveTheWindowEqualToTheFrame) {
+// The window's pixels are shared with the X server where it can (MIT-SHM, on the same host), and
+// copied into SDL's window surface where it cannot: a server without the extension stands for
+// one on another host.
+class SharingChangedRegionPresentTest : public ChangedRegionPresentTest,
+                                        public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        if (GetParam()) {
+            ChangedRegionPresentTest::SetUp();
+        } else {
+            // The server outlives every fixture of the suite: SDL lets go of it only as the
+            // fixture ends.
+            if (!withoutSharing)
+                withoutSharing = new PrivateXServer({"1280x1024x24"}, {"-extension", "MIT-SHM"});
+            ASSERT_TRUE(withoutSharing->started()) << "Xvfb did not start";
+            ScopedVariable variable("DISPLAY", withoutSharing->display());
+            ChangedRegionPresentTest::SetUp();
+        }
+        if (!IsSkipped() && !HasFatalFailure()) {
+            int opcode = 0;
+            int event = 0;
+            int error = 0;
+            EXPECT_EQ(XQueryExtension(x, "MIT-SHM", &opcode, &event, &error) != 0, GetParam());
+        }
+    }
+    static void TearDownTestSuite() {
+        delete withoutSharing;
+        withoutSharing = nullptr;
+    }
+
+    static inline PrivateXServer* withoutSharing = nullptr;
+};
+
+TEST_P(SharingChangedRegionPresentTest,
+       SquaresThatMoveShrinkAndVanishLeaveTheWindowEqualToTheFrame) {
     const std::vector<std::vector<Square>> frames = {
         {{10, 10, 40}, {1200, 150, 60}},   // first frame: whole
         {{30, 12, 40}, {1200, 150, 60}},   // one moves a little
@@ -260,6 +303,11 @@ TEST_F(ChangedRegionPresentTest, SquaresThatMoveShrinkAndVanishLeaveTheWindowEqu
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Server, SharingChangedRegionPresentTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "SharingMemory" : "WithoutMitShm";
+                         });
 
 TEST_F(ChangedRegionPresentTest, ResizedWindowsAndForeignFramesAreShownWhole) {
     drawFrame({{10, 10, 40}});
