@@ -43,8 +43,25 @@ struct NativeWindow {
     std::vector<XShmImage::Rect> sharedUpdates;
 };
 
+// Calls visit(left, top, right, bottom) for each rectangle the frame names as changed, within
+// the frame, the last one first. A copy then goes bottom row first (see copyPixels): a frame is
+// drawn from the top down, so its last rows are the ones still in the processor's cache, and
+// the copy ends at the top, where the next frame starts drawing. Measured against the top-down
+// copy, side by side in -root at the default settings: 0.975x of the saver's processor time.
+template <class Visit> void forEachChanged(const FrameView& frame, Visit&& visit) {
+    for (int i = frame.changedCount - 1; i >= 0; --i) {
+        const FrameRect& r = frame.changed[i];
+        const int left = std::max(r.left, 0);
+        const int top = std::max(r.top, 0);
+        const int right = std::min(r.right, frame.width);
+        const int bottom = std::min(r.bottom, frame.height);
+        if (left < right && top < bottom)
+            visit(left, top, right, bottom);
+    }
+}
+
 // Copies the rows [top, bottom) of columns [left, right) of frame into pixels of the frame's own
-// format, the last row first (see present).
+// format, the last row first (see forEachChanged).
 void copyRows(const FrameView& frame, std::uint32_t* pixels, int pitch, int left, int top,
               int right, int bottom) {
     for (int y = bottom - 1; y >= top; --y)
@@ -54,16 +71,14 @@ void copyRows(const FrameView& frame, std::uint32_t* pixels, int pitch, int left
 }
 
 // Copies the rows [top, bottom) of columns [left, right) of frame to surface, the last row
-// first (see present).
+// first (see forEachChanged).
 void copyPixels(const FrameView& frame, SDL_Surface* surface, int left, int top, int right,
                 int bottom) {
     auto* target = static_cast<Uint8*>(surface->pixels);
     const int width = right - left;
-    if (surface->format->format == SDL_PIXELFORMAT_RGB888) {
-        for (int y = bottom - 1; y >= top; --y)
-            std::memcpy(target + static_cast<std::ptrdiff_t>(y) * surface->pitch + left * 4,
-                        frame.pixels + static_cast<std::ptrdiff_t>(y) * frame.pitch + left,
-                        static_cast<std::size_t>(width) * 4);
+    if (surface->format->format == SDL_PIXELFORMAT_RGB888 && surface->pitch % 4 == 0) {
+        copyRows(frame, static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4, left, top,
+                 right, bottom);
     } else {
         SDL_ConvertPixels(width, bottom - top, SDL_PIXELFORMAT_RGB888,
                           frame.pixels + static_cast<std::ptrdiff_t>(top) * frame.pitch + left,
@@ -113,19 +128,11 @@ bool presentShared(NativeWindow* native, XShmImage& shared, const FrameView& fra
     std::vector<XShmImage::Rect>& updates = native->sharedUpdates;
     int count = 0;
     if (follows) {
-        // The last rectangle first, bottom row first, as for SDL's surface below.
-        for (int i = frame.changedCount - 1; i >= 0; --i) {
-            const FrameRect& r = frame.changed[i];
-            const int left = std::max(r.left, 0);
-            const int top = std::max(r.top, 0);
-            const int right = std::min(r.right, frame.width);
-            const int bottom = std::min(r.bottom, frame.height);
-            if (left >= right || top >= bottom)
-                continue;
+        forEachChanged(frame, [&](int left, int top, int right, int bottom) {
             if (!inPlace)
                 copyRows(frame, shared.pixels(), shared.pitch(), left, top, right, bottom);
             updates[static_cast<std::size_t>(count++)] = {left, top, right, bottom};
-        }
+        });
     } else {
         if (!inPlace) {
             const int width = std::min(frame.width, shared.width());
@@ -426,23 +433,12 @@ bool SdlDisplay::present(HWND window, const FrameView& frame) {
         SDL_LockSurface(surface);
     int count = 0;
     if (follows) {
-        // The last rectangle first, bottom row first: a frame is drawn from the top down, so its
-        // last rows are the ones still in the processor's cache, and the copy then ends at the
-        // top, where the next frame starts drawing. Measured against the top-down copy, side by
-        // side in -root at the default settings: 0.975x of the saver's processor time.
-        for (int i = frame.changedCount - 1; i >= 0; --i) {
-            const FrameRect& r = frame.changed[i];
-            const int left = std::max(r.left, 0);
-            const int top = std::max(r.top, 0);
-            const int right = std::min(r.right, frame.width);
-            const int bottom = std::min(r.bottom, frame.height);
-            if (left >= right || top >= bottom)
-                continue;
+        forEachChanged(frame, [&](int left, int top, int right, int bottom) {
             if (!inPlace)
                 copyPixels(frame, surface, left, top, right, bottom);
             native->updates[static_cast<std::size_t>(count++)] =
                 SDL_Rect{left, top, right - left, bottom - top};
-        }
+        });
     } else if (!inPlace) {
         int width = std::min(frame.width, surface->w);
         int height = std::min(frame.height, surface->h);

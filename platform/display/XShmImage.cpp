@@ -40,9 +40,10 @@ bool XShmImage::create(Display* x11, unsigned long target, int width, int height
         return false;
     }
     // Only this user may use the memory: the server checks the client's own credentials.
-    info.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(made->bytes_per_line) *
-                                         static_cast<std::size_t>(height),
-                        IPC_CREAT | 0600);
+    info.shmid =
+        shmget(IPC_PRIVATE,
+               static_cast<std::size_t>(made->bytes_per_line) * static_cast<std::size_t>(height),
+               IPC_CREAT | 0600);
     if (info.shmid < 0) {
         XDestroyImage(made);
         return false;
