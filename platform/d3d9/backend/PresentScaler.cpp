@@ -34,6 +34,40 @@ void firstShowing(const std::vector<int>& sources, int sourceSize, std::vector<i
     }
 }
 
+#if defined(__SSE2__)
+// Where each source pixel shows in exactly Repeat window columns, four source pixels loaded at
+// once make 4 * Repeat window pixels by shuffles, not a table look-up and a load for each window
+// pixel. Writes the groups of window columns from x, a multiple of 4 * Repeat, while a whole
+// group fits before right, and returns the column after them. The source is walked by a
+// pointer: a division by a repeat only known at run time, once per group, took a third of the
+// copy's time.
+template <int Repeat>
+int writeRepeated(const std::uint32_t* from, int x, int right, std::uint32_t* to, int rows,
+                  int pitch) {
+    constexpr int kGroup = 4 * Repeat;
+    const std::uint32_t* source = from + x / Repeat;
+    for (; x + kGroup <= right; x += kGroup, source += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+        __m128i v[Repeat];
+        if constexpr (Repeat == 2) {
+            v[0] = _mm_unpacklo_epi32(s, s);
+            v[1] = _mm_unpackhi_epi32(s, s);
+        } else {
+            v[0] = _mm_shuffle_epi32(s, _MM_SHUFFLE(1, 0, 0, 0));
+            v[1] = _mm_shuffle_epi32(s, _MM_SHUFFLE(2, 2, 1, 1));
+            v[2] = _mm_shuffle_epi32(s, _MM_SHUFFLE(3, 3, 3, 2));
+        }
+        std::uint32_t* row = to + x;
+        for (int k = 0; k < rows; ++k, row += pitch) {
+            for (int j = 0; j < Repeat; ++j) {
+                _mm_stream_si128(reinterpret_cast<__m128i*>(row) + j, v[j]);
+            }
+        }
+    }
+    return x;
+}
+#endif
+
 // Writes window columns [left, right) of rows rows, the first at to, pitch pixels apart, as
 // from (a source row) shows there through columns. Nothing here reads the window's pixels
 // again, and a 4K frame is larger than the processor's caches: stores that bypass the caches do
@@ -52,34 +86,12 @@ void writeScaled(const std::uint32_t* from, const int* columns, int repeat, int 
 #if defined(__SSE2__)
     const bool aligned = reinterpret_cast<std::uintptr_t>(to) % 16 == 0 && pitch % 4 == 0;
     if (aligned) {
-        // Where each source pixel shows in exactly repeat window columns, four source pixels
-        // loaded at once make 4 * repeat window pixels by shuffles, not a table look-up and a
-        // load for each window pixel.
         if (repeat == 2 || repeat == 3) {
-            const int group = 4 * repeat;
-            for (; x < right && x % group != 0; ++x) {
+            for (; x < right && x % (4 * repeat) != 0; ++x) {
                 one(x);
             }
-            for (; x + group <= right; x += group) {
-                const __m128i s =
-                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x / repeat));
-                __m128i v[3];
-                if (repeat == 2) {
-                    v[0] = _mm_unpacklo_epi32(s, s);
-                    v[1] = _mm_unpackhi_epi32(s, s);
-                } else {
-                    v[0] = _mm_shuffle_epi32(s, _MM_SHUFFLE(1, 0, 0, 0));
-                    v[1] = _mm_shuffle_epi32(s, _MM_SHUFFLE(2, 2, 1, 1));
-                    v[2] = _mm_shuffle_epi32(s, _MM_SHUFFLE(3, 3, 3, 2));
-                }
-                for (int k = 0; k < rows; ++k) {
-                    __m128i* row =
-                        reinterpret_cast<__m128i*>(to + std::size_t(k) * std::size_t(pitch) + x);
-                    for (int j = 0; j < repeat; ++j) {
-                        _mm_stream_si128(row + j, v[j]);
-                    }
-                }
-            }
+            x = repeat == 2 ? writeRepeated<2>(from, x, right, to, rows, pitch)
+                            : writeRepeated<3>(from, x, right, to, rows, pitch);
         }
         for (; x < right && x % 4 != 0; ++x) {
             one(x);
