@@ -16,6 +16,7 @@
 
 #include "platform/d3d9/D3DX.h"
 #include "platform/d3d9/Direct3DCreate9.h"
+#include "platform/d3d9/SoftwareDirect3D.h"
 #include "tests/platform/d3d9/WindowFrameStore.h"
 #include "tests/support/WindowedParameters.h"
 
@@ -239,6 +240,17 @@ private:
     FrameDrawing last;
 };
 
+// How many pixels of the partial window differ from the whole window's.
+std::size_t differingPixels(PartialCopyStore& store) {
+    const auto& shown = store.window(partialWindow());
+    const auto& expected = store.window(wholeWindow());
+    EXPECT_EQ(shown.frame.size(), expected.frame.size());
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < expected.frame.size() && i < shown.frame.size(); ++i)
+        wrong += shown.frame[i] != expected.frame[i] ? 1 : 0;
+    return wrong;
+}
+
 // The parameter: whether the partial window lends its pixels.
 class ScaledPresentTest : public ::testing::TestWithParam<bool> {
 protected:
@@ -317,13 +329,9 @@ TEST_P(ScaledPresentTest, AWindowCopyingOnlyTheNamedPixelsHoldsTheWholeScaledFra
                 ASSERT_EQ(whole.present(), D3D_OK);
 
                 const auto& shown = store.window(partialWindow());
-                const auto& expected = store.window(wholeWindow());
                 ASSERT_EQ(shown.frameWidth, size.width);
                 ASSERT_EQ(shown.frameHeight, size.height);
-                std::size_t wrong = 0;
-                for (std::size_t i = 0; i < expected.frame.size(); ++i)
-                    wrong += shown.frame[i] != expected.frame[i] ? 1 : 0;
-                EXPECT_EQ(wrong, 0u);
+                EXPECT_EQ(differingPixels(store), 0u);
                 partialFrames += store.named >= 0 ? 1 : 0;
                 lessThanWhole |= store.named >= 0 && store.named < long(size.width) * size.height;
             }
@@ -336,6 +344,66 @@ TEST_P(ScaledPresentTest, AWindowCopyingOnlyTheNamedPixelsHoldsTheWholeScaledFra
     }
     // Every frame was drawn in the lent pixels, scaled or not.
     EXPECT_EQ(store.inPlace, GetParam() ? frames : 0);
+}
+
+// A tile drawn in the last frame and not in this one must be cleared in the window too. Frames
+// made to catch a changed place left out: points in two separate rows of one tile, then in
+// another row of it alone; a triangle that moves down within its tiles; rectangles cleared to
+// another colour over a few rows of a tile, with a point in another row of it, then gone; a
+// frame cleared to another colour, and back. Drawn on one thread and on bands, whose loops mark
+// what they draw apart, and at the back buffer's own size between scaled ones.
+TEST_P(ScaledPresentTest, WhatEitherOfTwoFramesDrewIsCopiedWhereTheyDiffer) {
+    store.lends = GetParam();
+    constexpr int kWidth = 320, kHeight = 200;
+    auto point = [](float x, float y) { return Vertex{x + 0.5f, y + 0.5f, 0.5f}; };
+    auto triangle = [](float x, float y) {
+        return std::vector<Vertex>{{x, y, 0.25f}, {x + 6, y + 1, 0.25f}, {x + 2, y + 3, 0.25f}};
+    };
+    std::vector<FrameDrawing> frames(8);
+    frames[0].points = {point(5, 3)};
+    frames[0].rects = {{D3DRECT{2, 9, 12, 11}, D3DCOLOR(0x00FF0000)}};
+    frames[1].points = {point(5, 4), point(5, 12), point(40, 20), point(300, 195)};
+    frames[1].triangles = triangle(18, 20);
+    frames[2].points = {point(6, 7), point(300, 199)};
+    frames[2].triangles = triangle(18, 26);
+    frames[2].rects = {{D3DRECT{2, 13, 12, 14}, D3DCOLOR(0x00FF0000)}};
+    frames[3] = frames[2];
+    frames[3].rects.push_back({D3DRECT{2, 9, 12, 11}, D3DCOLOR(0x0000FF00)});
+    frames[3].points.push_back(point(8, 1));
+    frames[4] = frames[2];
+    frames[5].background = 0x00102030;
+    frames[5].points = {point(5, 3)};
+    frames[6] = frames[5];
+    frames[6].points = {point(5, 4)};
+    struct Size {
+        int width, height;
+    };
+    for (const int participants : {1, 3}) {
+        d3d9sw::SoftwareDirect3D* threads = new d3d9sw::SoftwareDirect3D(participants);
+        {
+            Drawer partial(partialWindow(), threads, kWidth, kHeight);
+            Drawer whole(wholeWindow(), threads, kWidth, kHeight);
+            for (const Size size :
+                 {Size{960, 600}, Size{kWidth, kHeight}, Size{1001, 457}, Size{160, 100}}) {
+                store.resize(partialWindow(), size.width, size.height);
+                for (std::size_t frame = 0; frame < frames.size(); ++frame) {
+                    SCOPED_TRACE(std::to_string(participants) + " threads, " +
+                                 std::to_string(size.width) + " x " + std::to_string(size.height) +
+                                 ", frame " + std::to_string(frame));
+                    partial.draw(frames[frame]);
+                    ASSERT_EQ(partial.present(), D3D_OK);
+                    whole.draw(frames[frame]);
+                    store.resize(wholeWindow(), kWidth, kHeight);
+                    ASSERT_EQ(whole.present(), D3D_OK);
+                    store.resize(wholeWindow(), size.width, size.height);
+                    ASSERT_EQ(whole.present(), D3D_OK);
+                    EXPECT_EQ(differingPixels(store), 0u);
+                    EXPECT_EQ(store.named >= 0, frame > 0); // the first frame at a size is whole
+                }
+            }
+        }
+        threads->Release();
+    }
 }
 
 // At the back buffer's own size the frame is drawn in the pixels the window lends. When the
