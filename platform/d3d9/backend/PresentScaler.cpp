@@ -7,6 +7,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#include "platform/d3d9/backend/ProcessorFeatures.h"
+#endif
 
 namespace d3d9sw {
 namespace {
@@ -68,6 +73,55 @@ int writeRepeated(const std::uint32_t* from, int x, int right, std::uint32_t* to
 }
 #endif
 
+#if defined(__x86_64__)
+// The source pixel of each of the 16 lanes of the Repeat registers that sixteen source pixels
+// make: lane i of register k shows pixel (16 k + i) / Repeat.
+template <int Repeat> struct RepeatOrder {
+    alignas(64) std::int32_t lanes[Repeat][16];
+    constexpr RepeatOrder() : lanes{} {
+        for (int k = 0; k < Repeat; ++k) {
+            for (int i = 0; i < 16; ++i) {
+                lanes[k][i] = (16 * k + i) / Repeat;
+            }
+        }
+    }
+};
+template <int Repeat> constexpr RepeatOrder<Repeat> kRepeatOrder{};
+
+// As writeRepeated, sixteen source pixels at a time, each store a whole line of the window's
+// row: x a multiple of 16 * Repeat, to + x on a line's boundary.
+template <int Repeat>
+__attribute__((target("avx512f"))) int writeRepeatedAvx512(const std::uint32_t* from, int x,
+                                                           int right, std::uint32_t* to, int rows,
+                                                           int pitch) {
+    constexpr int kGroup = 16 * Repeat;
+    __m512i order[Repeat];
+    for (int k = 0; k < Repeat; ++k) {
+        order[k] = _mm512_load_si512(kRepeatOrder<Repeat>.lanes[k]);
+    }
+    const std::uint32_t* source = from + x / Repeat;
+    for (; x + kGroup <= right; x += kGroup, source += 16) {
+        const __m512i s = _mm512_loadu_si512(source);
+        __m512i v[Repeat];
+        for (int k = 0; k < Repeat; ++k) {
+            v[k] = _mm512_mask_permutexvar_epi32(s, 0xFFFF, order[k], s);
+        }
+        std::uint32_t* row = to + x;
+        for (int k = 0; k < rows; ++k, row += pitch) {
+            for (int j = 0; j < Repeat; ++j) {
+                _mm512_stream_si512(reinterpret_cast<__m512i*>(row) + j, v[j]);
+            }
+        }
+    }
+    return x;
+}
+
+bool hasAvx512() {
+    static const bool supported = processorFeatures().avx512;
+    return supported;
+}
+#endif
+
 // Writes window columns [left, right) of rows rows, the first at to, pitch pixels apart, as
 // from (a source row) shows there through columns. Nothing here reads the window's pixels
 // again, and a 4K frame is larger than the processor's caches: stores that bypass the caches do
@@ -90,6 +144,18 @@ void writeScaled(const std::uint32_t* from, const int* columns, int repeat, int 
             for (; x < right && x % (4 * repeat) != 0; ++x) {
                 one(x);
             }
+#if defined(__x86_64__)
+            // With AVX-512F, from the first column on a line's boundary on, one store writes a
+            // whole line.
+            if (hasAvx512() && reinterpret_cast<std::uintptr_t>(to) % 64 == 0 && pitch % 16 == 0) {
+                const int wide = 16 * repeat;
+                const int start = std::min(right, (x + wide - 1) / wide * wide);
+                x = repeat == 2 ? writeRepeated<2>(from, x, start, to, rows, pitch)
+                                : writeRepeated<3>(from, x, start, to, rows, pitch);
+                x = repeat == 2 ? writeRepeatedAvx512<2>(from, x, right, to, rows, pitch)
+                                : writeRepeatedAvx512<3>(from, x, right, to, rows, pitch);
+            }
+#endif
             x = repeat == 2 ? writeRepeated<2>(from, x, right, to, rows, pitch)
                             : writeRepeated<3>(from, x, right, to, rows, pitch);
         }
@@ -204,7 +270,11 @@ bool PresentScaler::scale(const ColorTarget& source, int newWidth, int newHeight
     }
     if (lent == nullptr && pixels.empty()) {
         try {
-            pixels.assign(std::size_t(width) * std::size_t(height), 0u);
+            // From a line's boundary on, as the wide stores want it: a line's pixels more.
+            constexpr std::size_t kLine = 64 / sizeof(std::uint32_t);
+            pixels.assign(std::size_t(width) * std::size_t(height) + kLine, 0u);
+            const auto address = reinterpret_cast<std::uintptr_t>(pixels.data());
+            ownPixels = pixels.data() + (64 - address % 64) % 64 / sizeof(std::uint32_t);
         } catch (const std::bad_alloc&) {
             return false;
         }
@@ -231,7 +301,7 @@ bool PresentScaler::scale(const ColorTarget& source, int newWidth, int newHeight
     } else {
         scaledRects.push_back(FrameRect{0, 0, width, height});
     }
-    std::uint32_t* to = lent != nullptr ? lent->pixels : pixels.data();
+    std::uint32_t* to = lent != nullptr ? lent->pixels : ownPixels;
     const int pitch = lent != nullptr ? lent->pitch : width;
     copy(source, scaledRects.data(), int(scaledRects.size()), to, pitch, pool, participants);
     held = lent == nullptr;

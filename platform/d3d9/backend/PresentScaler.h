@@ -36,6 +36,7 @@ private:
 
     // Made at the first frame that no window lends pixels for.
     std::vector<std::uint32_t> pixels;
+    std::uint32_t* ownPixels = nullptr; // the frame in pixels, from a cache line's boundary
     // The source column and row each window column and row shows.
     std::vector<int> sourceColumns;
     std::vector<int> sourceRows;

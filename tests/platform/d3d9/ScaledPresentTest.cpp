@@ -240,6 +240,22 @@ private:
     FrameDrawing last;
 };
 
+// A frame of width x height scaled to toWidth x toHeight: window pixel (x, y) shows the source
+// pixel whose centre is nearest to its own.
+std::vector<std::uint32_t> nearestSamples(const std::vector<std::uint32_t>& from, int width,
+                                          int height, int toWidth, int toHeight) {
+    std::vector<std::uint32_t> to(std::size_t(toWidth) * std::size_t(toHeight));
+    for (int y = 0; y < toHeight; ++y) {
+        const long sy = (2L * y + 1) * height / (2L * toHeight);
+        for (int x = 0; x < toWidth; ++x) {
+            const long sx = (2L * x + 1) * width / (2L * toWidth);
+            to[std::size_t(y) * std::size_t(toWidth) + std::size_t(x)] =
+                from[std::size_t(sy) * std::size_t(width) + std::size_t(sx)];
+        }
+    }
+    return to;
+}
+
 // How many pixels of the partial window differ from the whole window's.
 std::size_t differingPixels(PartialCopyStore& store) {
     const auto& shown = store.window(partialWindow());
@@ -325,8 +341,13 @@ TEST_P(ScaledPresentTest, AWindowCopyingOnlyTheNamedPixelsHoldsTheWholeScaledFra
                 whole.draw(drawing);
                 store.resize(wholeWindow(), c.back.width, c.back.height);
                 ASSERT_EQ(whole.present(), D3D_OK);
+                const std::vector<std::uint32_t> unscaled = store.window(wholeWindow()).frame;
                 store.resize(wholeWindow(), size.width, size.height);
                 ASSERT_EQ(whole.present(), D3D_OK);
+                // The whole scaled frame itself is each window pixel's nearest source pixel.
+                EXPECT_EQ(
+                    store.window(wholeWindow()).frame,
+                    nearestSamples(unscaled, c.back.width, c.back.height, size.width, size.height));
 
                 const auto& shown = store.window(partialWindow());
                 ASSERT_EQ(shown.frameWidth, size.width);
