@@ -100,16 +100,14 @@ void DisplayProxy::run() {
         int server;
     };
     std::vector<Pair> pairs;
-    std::vector<int> cutClients;
     bool cutNow = false;
     for (;;) {
-        std::vector<pollfd> watched = {{wake[0], POLLIN, 0}};
-        if (!cutNow) {
-            watched.push_back({listener, POLLIN, 0});
-            for (const Pair& p : pairs) {
-                watched.push_back({p.client, POLLIN, 0});
-                watched.push_back({p.server, POLLIN, 0});
-            }
+        // After the cut only the server's side is read: poll skips the negative descriptors,
+        // which keeps each pair's results where the loop below looks for them.
+        std::vector<pollfd> watched = {{wake[0], POLLIN, 0}, {cutNow ? -1 : listener, POLLIN, 0}};
+        for (const Pair& p : pairs) {
+            watched.push_back({cutNow ? -1 : p.client, POLLIN, 0});
+            watched.push_back({p.server, POLLIN, 0});
         }
         if (poll(watched.data(), watched.size(), -1) < 0) {
             continue;
@@ -119,14 +117,16 @@ void DisplayProxy::run() {
             if (read(wake[0], &order, 1) != 1 || order == 'q') {
                 break;
             }
-            // Shutting down our reading side makes every write of the client's fail with EPIPE;
-            // the client's end stays open, so its reads wait as they would for a silent server.
+            // Shutting down our reading side makes every later write of the client's fail with
+            // EPIPE. What it wrote before still goes to the server (the socket hands over what it
+            // holds after the shutdown), and the answers still come back: a client that was
+            // waiting for a reply at the cut gets it, so it always meets the cut in a write and
+            // never waits for ever on a request the cut swallowed.
             for (const Pair& p : pairs) {
                 shutdown(p.client, SHUT_RD);
-                close(p.server);
-                cutClients.push_back(p.client);
+                while (pass(p.client, p.server)) {
+                }
             }
-            pairs.clear();
             cutNow = true;
             continue;
         }
@@ -160,8 +160,5 @@ void DisplayProxy::run() {
     for (const Pair& p : pairs) {
         close(p.client);
         close(p.server);
-    }
-    for (int fd : cutClients) {
-        close(fd);
     }
 }

@@ -1,9 +1,10 @@
 #pragma once
 // A display of the test's own that passes every byte between its clients and a real X server,
 // until the test cuts it: from then on the clients' writes fail as a dead server's socket's do
-// (EPIPE), while their reads see no end of the stream. A program whose next call into Xlib is a
-// write then meets the lost connection there, and not in a read, which is what a server that
-// dies between two requests does to a program in the middle of drawing.
+// (EPIPE), while their reads see no end of the stream. What a client wrote before the cut is
+// still answered, so a program waiting for a reply at that moment gets it; its next write then
+// meets the lost connection, and not a read, which is what a server that dies between two
+// requests does to a program in the middle of drawing.
 
 #include <atomic>
 #include <string>
@@ -23,7 +24,8 @@ public:
     const std::string& display() const { return name; }
     // How many connections clients have made so far.
     int connections() const { return accepted.load(); }
-    // From now on every client's write fails; nothing more passes either way.
+    // From now on every client's write fails; the server's answers to what came before still
+    // pass.
     void cut();
 
 private:
