@@ -146,10 +146,15 @@ TEST(WineSaverTest, TheInstallerInstallsForTheUserAndMakesItCurrentOnlyWhenAsked
     const std::string current = registryValue(wine, desktop, "SCRNSAVE.EXE");
     EXPECT_NE(current.find("\\AppData\\Local\\Programs\\"), std::string::npos) << current;
 
-    // The uninstaller runs on from a copy of itself and returns at once; the folder goes after.
+    // The uninstaller runs on from a copy of itself and returns at once; the folder goes after,
+    // and its entry in the list of programs last of all.
     ASSERT_TRUE(runsToItsEnd(wine, {(installed / "uninstall.exe").string(), "/S"}));
+    const auto finished = [&] {
+        return !fs::exists(installed) &&
+               registryValue(wine, uninstallKey, "UninstallString").empty();
+    };
     for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-         fs::exists(installed) && std::chrono::steady_clock::now() < deadline;) {
+         !finished() && std::chrono::steady_clock::now() < deadline;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     EXPECT_FALSE(fs::exists(installed));
