@@ -33,13 +33,14 @@ struct NativeWindow {
     // only what changed; null source: unknown (nothing shown yet, exposed, or another size).
     const void* shownSource = nullptr;
     std::uint64_t shownSerial = 0;
-    SDL_Surface* shownSurface = nullptr;
+    // What holds the pixels the screen shows a frame of: SDL's surface, or the shared image's
+    // pixels; null when nothing does.
+    const void* shownTarget = nullptr;
     std::vector<SDL_Rect> updates; // room for the rectangles of one frame
     // On X, the window's pixels in memory shared with the server, in place of SDL's surface;
     // refused: none can be had, and SDL's surface shows the frames.
     XShmImage shared;
     bool sharedRefused = false;
-    const void* sharedShown = nullptr; // the pixels the screen shows a frame of, as shownSurface
     std::vector<XShmImage::Rect> sharedUpdates;
 };
 
@@ -58,6 +59,15 @@ template <class Visit> void forEachChanged(const FrameView& frame, Visit&& visit
         if (left < right && top < bottom)
             visit(left, top, right, bottom);
     }
+}
+
+// Whether frame follows the one the screen shows from target, which still holds it, so that only
+// the rectangles it names as changed need copying and sending: at most room of them.
+bool followsShown(const NativeWindow& native, const FrameView& frame, bool sameSize,
+                  const void* target, std::size_t room) {
+    return frame.changed != nullptr && frame.source != nullptr && sameSize &&
+           frame.source == native.shownSource && frame.serial == native.shownSerial + 1 &&
+           target == native.shownTarget && static_cast<std::size_t>(frame.changedCount) <= room;
 }
 
 // Copies the rows [top, bottom) of columns [left, right) of frame into pixels of the frame's own
@@ -100,7 +110,7 @@ XShmImage* sharedImage(Display* x11, NativeWindow* native) {
     XShmImage& shared = native->shared;
     if (shared.held() && shared.width() == width && shared.height() == height)
         return &shared;
-    native->sharedShown = nullptr; // new pixels: the screen shows nothing of them
+    native->shownTarget = nullptr; // new pixels: the screen shows nothing of them
     try {
         native->sharedUpdates.resize(static_cast<std::size_t>(std::max(height, 1)));
     } catch (const std::bad_alloc&) {
@@ -117,10 +127,7 @@ XShmImage* sharedImage(Display* x11, NativeWindow* native) {
 bool presentShared(NativeWindow* native, XShmImage& shared, const FrameView& frame) {
     const bool sameSize = frame.width == shared.width() && frame.height == shared.height();
     const bool follows =
-        frame.changed != nullptr && frame.source != nullptr && sameSize &&
-        frame.source == native->shownSource && frame.serial == native->shownSerial + 1 &&
-        shared.pixels() == native->sharedShown &&
-        static_cast<std::size_t>(frame.changedCount) <= native->sharedUpdates.size();
+        followsShown(*native, frame, sameSize, shared.pixels(), native->sharedUpdates.size());
     const bool inPlace =
         sameSize && frame.pixels == shared.pixels() && frame.pitch == shared.pitch();
     if (!inPlace)
@@ -147,7 +154,7 @@ bool presentShared(NativeWindow* native, XShmImage& shared, const FrameView& fra
     shared.put(updates.data(), count);
     native->shownSource = sameSize ? frame.source : nullptr;
     native->shownSerial = frame.serial;
-    native->sharedShown = shared.pixels();
+    native->shownTarget = shared.pixels();
     return true;
 }
 
@@ -412,7 +419,7 @@ bool SdlDisplay::present(HWND window, const FrameView& frame) {
     // The surface keeps its pixels between updates, and the screen what it was last sent,
     // until the window is resized (a new surface) or exposed (shownSource forgotten).
     const bool sameSize = frame.width == surface->w && frame.height == surface->h;
-    if (surface != native->shownSurface) {
+    if (surface != native->shownTarget) {
         // Room for a rectangle a row; a frame that names more is copied whole.
         try {
             native->updates.resize(static_cast<std::size_t>(surface->h));
@@ -421,11 +428,7 @@ bool SdlDisplay::present(HWND window, const FrameView& frame) {
             return false;
         }
     }
-    const bool follows = frame.changed != nullptr && frame.source != nullptr && sameSize &&
-                         frame.source == native->shownSource &&
-                         frame.serial == native->shownSerial + 1 &&
-                         surface == native->shownSurface &&
-                         static_cast<std::size_t>(frame.changedCount) <= native->updates.size();
+    const bool follows = followsShown(*native, frame, sameSize, surface, native->updates.size());
     // A frame drawn in the pixels lent to it is in the surface already.
     const bool inPlace =
         sameSize && frame.pixels == surface->pixels && frame.pitch * 4 == surface->pitch;
@@ -454,7 +457,7 @@ bool SdlDisplay::present(HWND window, const FrameView& frame) {
     // A frame of another size than the window is not what a frame of the window's size follows.
     native->shownSource = shown && sameSize ? frame.source : nullptr;
     native->shownSerial = frame.serial;
-    native->shownSurface = surface;
+    native->shownTarget = surface;
     return shown;
 }
 
@@ -468,7 +471,7 @@ bool SdlDisplay::lendPixels(HWND window, int width, int height, WindowPixels& pi
         shared->settle(); // the device writes them next
         pixels.pixels = shared->pixels();
         pixels.pitch = shared->pitch();
-        const bool known = shared->pixels() == native->sharedShown;
+        const bool known = shared->pixels() == native->shownTarget;
         pixels.source = known ? native->shownSource : nullptr;
         pixels.serial = known ? native->shownSerial : 0;
         return true;
@@ -481,7 +484,7 @@ bool SdlDisplay::lendPixels(HWND window, int width, int height, WindowPixels& pi
         return false;
     pixels.pixels = static_cast<std::uint32_t*>(surface->pixels);
     pixels.pitch = surface->pitch / 4;
-    const bool known = surface == native->shownSurface;
+    const bool known = surface == native->shownTarget;
     pixels.source = known ? native->shownSource : nullptr;
     pixels.serial = known ? native->shownSerial : 0;
     return true;

@@ -104,6 +104,8 @@ __attribute__((target("avx512f"))) int writeRepeatedAvx512(const std::uint32_t* 
         const __m512i s = _mm512_loadu_si512(source);
         __m512i v[Repeat];
         for (int k = 0; k < Repeat; ++k) {
+            // Every lane taken, as the plain permute does; GCC 12's plain form reads a vector it
+            // leaves undefined, which -Werror=maybe-uninitialized refuses.
             v[k] = _mm512_mask_permutexvar_epi32(s, 0xFFFF, order[k], s);
         }
         std::uint32_t* row = to + x;
@@ -114,11 +116,6 @@ __attribute__((target("avx512f"))) int writeRepeatedAvx512(const std::uint32_t* 
         }
     }
     return x;
-}
-
-bool hasAvx512() {
-    static const bool supported = processorFeatures().avx512;
-    return supported;
 }
 #endif
 
@@ -147,7 +144,8 @@ void writeScaled(const std::uint32_t* from, const int* columns, int repeat, int 
 #if defined(__x86_64__)
             // With AVX-512F, from the first column on a line's boundary on, one store writes a
             // whole line.
-            if (hasAvx512() && reinterpret_cast<std::uintptr_t>(to) % 64 == 0 && pitch % 16 == 0) {
+            if (processorFeatures().avx512 && reinterpret_cast<std::uintptr_t>(to) % 64 == 0 &&
+                pitch % 16 == 0) {
                 const int wide = 16 * repeat;
                 const int start = std::min(right, (x + wide - 1) / wide * wide);
                 x = repeat == 2 ? writeRepeated<2>(from, x, start, to, rows, pitch)

@@ -774,13 +774,11 @@ D3D9SW_FILL_ROWS(Avx512, __attribute__((target("avx512f"))), __m512i, 64, _mm512
 template <class T>
 void fillRowsWith(T* pixels, int pitch, int top, int bottom, int left, int right, T value) {
 #if defined(__x86_64__)
-    static const bool avx512 = processorFeatures().avx512;
-    static const bool avx2 = processorFeatures().avx2;
-    if (avx512) {
+    if (processorFeatures().avx512) {
         fillRowsAvx512(pixels, pitch, top, bottom, left, right, value);
         return;
     }
-    if (avx2) {
+    if (hasAvx2()) {
         fillRowsAvx2(pixels, pitch, top, bottom, left, right, value);
         return;
     }
